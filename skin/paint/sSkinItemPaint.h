@@ -13,53 +13,63 @@
 
 #include <vector>
 
-#include "skin/framework/sCacheInfo.h"
 #include "skin/data/sSkinData.h"
+#include "skin/framework/kxColors.h"
+#include "skin/framework/sCacheInfo.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Types.h"
-#include "toolkit/WinTypes.h"
-
-namespace tk {
-class TControl;
-}
 
 namespace kx {
-
-class TsSkinManager;
-class TsCommonData;
 
 // One-pixel-high see-through runs of a window's corners, in window
 // coordinates; the owner empties it before collecting a window's corners.
 using TAOR = std::vector<tk::TRect>;
 
-// The unknown colour of a parent and "no custom colour".
-constexpr tk::TColor kxNoColor = 0xFF00FF;
-
-// What a control adds to its section when it paints: its indexes, its skin
-// and its own colour (kxNoColor unless the control's CustomColor is set, in
-// which case the owner's colour through ColorToRGB).
-struct TkxControlSkin {
+// The section an item is painted from: the skin content, the section's index
+// and name, the texture indexes chosen for it (-1: the section's own) and a
+// colour of its own (kxKeyColor: none; a control sets its owner's colour
+// through ColorToRGB when its CustomColor is set).
+struct TkxSectionRef {
   int SkinIndex = -1;
   String SkinSection;
   int HotTexture = -1;
   int Texture = -1;
   const TkxSkinContent* Skin = nullptr;
-  tk::TColor CustomColor = kxNoColor;
+  tk::TColor CustomColor = kxKeyColor;
+};
+// What a control adds to its section when it paints.
+using TkxControlSkin = TkxSectionRef;
+
+// Where an item is painted: the rectangle R of Bmp (which it must lie
+// inside), R's place in the parent's coordinates, the state (0 normal, any
+// other hot) and what lies behind.
+struct TkxPaintTarget {
+  tk::TBitmap* Bmp = nullptr;
+  tk::TRect R;
+  tk::TPoint Offset;
+  int State = 0;
+  TCacheInfo Ci;
 };
 
-// The background of r (which must lie inside bmp); offset is r's place in
-// the parent's coordinates. hot selects the section's hot values.
+// The background of the target with the section's values for its state.
+void PaintSectionBackground(const TkxSectionRef& s, const TkxPaintTarget& t);
+// Background, border (skipped in state 0 for bdmNoNormalBorder), corner images.
+void PaintControlLook(const TkxSectionRef& s, const TkxPaintTarget& t, bool fillCentre, bool corner);
+// For items without a control: background, corner images, then the border
+// with the corner flag set.
+void PaintSectionLook(const TkxSectionRef& s, const TkxPaintTarget& t, bool fillCentre);
+// Scroll-bar parts: the background, then the border from the given mask.
+void PaintScrollPart(const TkxSectionRef& s, int BorderIndex, const TkxPaintTarget& t, bool fillCentre);
+
+// The same with their parameters one by one. hot selects the section's hot
+// values; offset is r's place in the parent's coordinates.
 void PaintSectionBackground(int SkinIndex, const String& SkinSection, const TCacheInfo& ci, tk::TColor CustomColor,
                             int HotTexture, int Texture, const TkxSkinContent* skin, tk::TBitmap* bmp,
                             tk::TPoint offset, tk::TRect r, bool hot);
-
 void PaintControlBackground(const TkxControlSkin& c, const TCacheInfo& ci, int state, tk::TBitmap* bmp,
                             tk::TPoint offset, tk::TRect r);
-// Background, border (skipped in state 0 for DrawMode 2), corner images.
 void PaintControlLook(const TkxControlSkin& c, const TCacheInfo& ci, bool fillCentre, bool corner, tk::TBitmap* bmp,
                       tk::TPoint offset, tk::TRect r, int state);
-// For items without a control: background, corner images, then the border
-// with the corner flag set.
 void PaintSectionLook(int SkinIndex, const String& SkinSection, const TCacheInfo& ci, int HotTexture, int Texture,
                       const TkxSkinContent* skin, tk::TBitmap* bmp, tk::TPoint offset, tk::TRect r, int state,
                       bool fillCentre);
@@ -69,8 +79,6 @@ void PaintSectionLook(int SkinIndex, const String& SkinSection, const TCacheInfo
 // bmp, which then is its own parent; else the parent is fillColor.
 int PaintSectionByName(tk::TBitmap* bmp, const String& name, const String& fallback, bool bmpHoldsBackground,
                        tk::TColor fillColor, const TkxSkinContent* skin, int state);
-// Scroll-bar parts: the background with the given texture indexes, then the
-// border from the given mask.
 void PaintScrollPart(int SkinIndex, int BorderIndex, int HotTexture, int Texture, const TkxSkinContent* skin,
                      tk::TBitmap* bmp, tk::TPoint offset, tk::TRect r, int state, bool fillCentre,
                      const TCacheInfo& ci, const String& SkinSection);
@@ -79,8 +87,9 @@ void PaintScrollPart(int SkinIndex, int BorderIndex, int HotTexture, int Texture
 // see-through pixels of the corner pieces take the parent's pixels.
 void DrawBorderFromMask(tk::TBitmap* bmp, tk::TRect r, bool fillCentre, bool corner, int state,
                         const TsMaskData& mask, const TCacheInfo& ci);
-// The state's frame of a mask image with its top-left at p; mode 1 opaque,
-// any other translucent.
+// DrawMaskImage's mode for an opaque image; any other is translucent.
+constexpr int mimOpaque = 1;
+// The state's frame of a mask image with its top-left at p.
 void DrawMaskImage(tk::TBitmap* bmp, tk::TPoint p, int state, const TCacheInfo& ci, const TsMaskData& mask,
                    int mode);
 // A plain texture by its DrawMode. picture non-null is a whole picture of
@@ -88,7 +97,7 @@ void DrawMaskImage(tk::TBitmap* bmp, tk::TPoint p, int state, const TCacheInfo& 
 // return r is the part left uncovered, or (-1, -1, -1, -1).
 void FillWithTexture(tk::TBitmap* bmp, tk::TRect& r, const tk::TBitmap* picture, int drawMode,
                      const TsMaskData& mask);
-// A MaskType 1 texture: mode 10 whole tiles only, the strips right and below
+// A MaskType 1 texture: tdmWholeTiles whole tiles only, the strips right and below
 // from the parent; any other mode tiles all of r.
 void FillWithMaskedTexture(tk::TBitmap* bmp, tk::TRect r, const TCacheInfo& ci, int drawMode,
                            const TsMaskData& mask);
@@ -96,26 +105,13 @@ void FillWithMaskedTexture(tk::TBitmap* bmp, tk::TRect r, const TCacheInfo& ci, 
 // for an edge of width W placed at y = Y.
 void AddTransparentCornerRects(TAOR& list, int W, const TsMaskData& mask, bool bottom, int Y);
 
-// --- Windows build only (sSkinItemPaint_win.cpp); manager nil = the default.
-// PaintSectionLook into a new 24-bit bitmap of r's size, copied to dc at r;
-// nothing for an empty r or one with a negative Left or Top.
-void PaintSectionToDevice(int SkinIndex, const String& SkinSection, const TCacheInfo& ci, TsSkinManager* manager,
-                          HDC dc, tk::TPoint offset, tk::TRect r, int state, bool fillCentre);
-// PaintSectionByName over what dc shows at r's top-left (dc nil: over
-// fillColor); bmp keeps its size.
-int PaintSectionByName(tk::TBitmap* bmp, const String& name, const String& fallback, HDC dc, tk::TColor fillColor,
-                       tk::TRect r, TsSkinManager* manager, int state);
-
-// The same for a control's TsCommonData: its indexes, section and manager;
-// its owner's colour when CustomColor is set.
-TkxControlSkin ControlSkinOf(const TsCommonData& c);
-void PaintControlBackground(const TsCommonData& c, const TCacheInfo& ci, int state, tk::TBitmap* bmp,
-                            tk::TPoint offset, tk::TRect r);
-void PaintControlLook(const TsCommonData& c, const TCacheInfo& ci, bool fillCentre, bool corner, tk::TBitmap* bmp,
-                      tk::TPoint offset, tk::TRect r, int state);
-// Asks parent for its background (the background query) and paints the
-// look over that.
-void PaintControlLookOverParent(const TsCommonData& c, tk::TControl* parent, bool fillCentre, bool corner,
-                                tk::TBitmap* bmp, tk::TPoint offset, tk::TRect r, int state);
+// Corner kinds of RestoreKeyedPixels.
+enum : int { ckTopLeft = 13, ckTopRight = 14, ckBottomLeft = 16, ckBottomRight = 17 };
+// Copies the source from srcPoint into dstRect of dst (both 32-bit) wherever
+// KeyColor marks the pixel: with maskIndex -1 dst's own pixel, else the
+// picture of skin->ma[maskIndex] at the corner that cornerKind names. An
+// index that skin does not have does nothing.
+void RestoreKeyedPixels(tk::TBitmap* dst, tk::TBitmap* src, tk::TRect dstRect, int cornerKind,
+                        const TkxSkinContent* skin, int maskIndex, tk::TPoint srcPoint);
 
 }  // namespace kx
