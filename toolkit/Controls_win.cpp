@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "toolkit/Handles.h"
 #include "toolkit/WinSupport.h"
@@ -72,8 +73,6 @@ std::map<String, WNDPROC>& ClassProcs() {
   return *m;
 }
 
-bool IsToolkitRange(uint32_t msg) { return msg >= CM_BASE && msg < 0xC000; }
-
 bool IsWinControl(const TControl* c) { return dynamic_cast<const TWinControl*>(c) != nullptr; }
 
 // Moves and button presses, releases and double clicks of the three buttons.
@@ -119,7 +118,59 @@ void HandleCallbackException(TObject* Sender) noexcept {
   }
 }
 
+// --- Own toolkit messages ------------------------------------------------------------
+
+namespace {
+
+struct TOwnMessage {
+  HWND Wnd;
+  UINT Msg;
+  WPARAM WParam;
+  LPARAM LParam;
+  bool operator==(const TOwnMessage&) const = default;
+};
+// The toolkit numbers this thread is sending, innermost last, and those it
+// posted that have not arrived yet.
+thread_local std::vector<TOwnMessage> gOwnSends;
+thread_local std::vector<TOwnMessage> gOwnPosts;
+
+}  // namespace
+
+TOwnMessageGate::TOwnMessageGate(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
+  if (!IsToolkitMessage(Msg)) return;
+  const TOwnMessage m{Wnd, Msg, WParam, LParam};
+  if (!gOwnSends.empty() && gOwnSends.back() == m) return;
+  const auto post = std::find(gOwnPosts.begin(), gOwnPosts.end(), m);
+  FOpen = post != gOwnPosts.end();
+  if (!FOpen) return;
+  gOwnPosts.erase(post);
+  gOwnSends.push_back(m);
+  FRecorded = true;
+}
+
+TOwnMessageGate::~TOwnMessageGate() {
+  if (FRecorded) gOwnSends.pop_back();
+}
+
+void ForgetOwnPosts(HWND Wnd) {
+  std::erase_if(gOwnPosts, [Wnd](const TOwnMessage& m) { return m.Wnd == Wnd; });
+}
+
 }  // namespace detail
+
+intptr_t SendOwnMessage(HWND Wnd, uint32_t Msg, uintptr_t WParam, intptr_t LParam) {
+  detail::gOwnSends.push_back({Wnd, Msg, WParam, LParam});
+  const LRESULT r = ::SendMessageW(Wnd, Msg, WParam, LParam);
+  detail::gOwnSends.pop_back();
+  return r;
+}
+
+bool PostOwnMessage(HWND Wnd, uint32_t Msg, uintptr_t WParam, intptr_t LParam) {
+  detail::gOwnPosts.push_back({Wnd, Msg, WParam, LParam});
+  if (::PostMessageW(Wnd, Msg, WParam, LParam)) return true;
+  detail::gOwnPosts.pop_back();
+  return false;
+}
 
 // --- Free helpers -----------------------------------------------------------------
 
@@ -1328,7 +1379,7 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     return;
   }
   // The toolkit's own numbers mean nothing to the window class.
-  if (IsToolkitRange(Message.Msg)) return;
+  if (IsToolkitMessage(Message.Msg)) return;
   Message.Result = ::CallWindowProcW(
       reinterpret_cast<WNDPROC>(FDefWndProc ? FDefWndProc : reinterpret_cast<void*>(::DefWindowProcW)), FHandle,
       Message.Msg, Message.WParam, Message.LParam);
@@ -1363,10 +1414,13 @@ LRESULT CALLBACK StdWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     return ::DefWindowProcW(wnd, msg, wp, lp);
   }
+  detail::TOwnMessageGate gate(wnd, msg, wp, lp);
+  if (!gate.Open()) return 0;
   TMessage m = MakeMessage(msg, wp, lp);
   try {
     c->WindowProc(m);
   } catch (...) { detail::HandleCallbackException(c); }
+  if (msg == WM_NCDESTROY) detail::ForgetOwnPosts(wnd);
   if (msg == WM_NCDESTROY && Registry().Find(wnd) == c) {
     Registry().Detach(wnd, c);
     TWinControlAccess::Detach(c, wnd);

@@ -358,7 +358,7 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
-  if (FHandle) ::PostMessageW(FHandle, CM_RELEASE, 0, 0);
+  if (FHandle) PostOwnMessage(FHandle, CM_RELEASE);
   else Free();
 }
 
@@ -507,7 +507,7 @@ void TCustomForm::Dispatch(TMessage& m) {
     case WM_ACTIVATE: WMActivate(m); return;
     case WM_ACTIVATEAPP:
       if (Application && Application->HandleAllocated())
-        ::SendMessageW(Application->Handle(), m.WParam ? CM_ACTIVATE : CM_DEACTIVATE, 0, 0);
+        SendOwnMessage(Application->Handle(), m.WParam ? CM_ACTIVATE : CM_DEACTIVATE);
       DefaultHandler(m);
       return;
     case WM_GETMINMAXINFO: WMGetMinMaxInfo(m); return;
@@ -581,6 +581,8 @@ struct TApplicationAccess {
   static LRESULT CALLBACK WindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     auto* app = reinterpret_cast<TApplication*>(::GetWindowLongPtrW(w, GWLP_USERDATA));
     if (!app) return ::DefWindowProcW(w, msg, wp, lp);
+    detail::TOwnMessageGate gate(w, msg, wp, lp);
+    if (!gate.Open()) return 0;
     TMessage m = MakeMessage(msg, wp, lp);
     try {
       app->WndProc(m);
@@ -643,7 +645,7 @@ void TApplication::WndProc(TMessage& Message) {
       break;
     default: break;
   }
-  if (Message.Msg >= CM_BASE && Message.Msg < 0xC000) return;
+  if (IsToolkitMessage(Message.Msg)) return;
   Message.Result = ::DefWindowProcW(FHandle, Message.Msg, Message.WParam, Message.LParam);
 }
 

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "toolkit/WinTypes.h"
+
 namespace tk {
 
 struct TMessage {
@@ -34,6 +36,14 @@ inline TMessage MakeMessage(uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam 
 }
 
 // --- Control notifications (delivered through Perform) ---------------------
+// The numbers CM_BASE up to 0xBFFF (CM_* and CN_*) are also ordinary window
+// messages that any program on the desktop may send or post to our windows,
+// and several carry a control's address. Where a window message enters the
+// toolkit (a control's window, the application window) one in this range is
+// honoured only when the toolkit sent it on this thread (SendOwnMessage) or
+// posted it from the window's thread (PostOwnMessage); any other is dropped,
+// answered with 0. Perform does not pass that entry: its pointers come from
+// our own code.
 constexpr uint32_t CM_BASE = 0xB000;
 // Application became active (to the application window) / a form was activated.
 constexpr uint32_t CM_ACTIVATE = CM_BASE + 0x00;
@@ -103,5 +113,13 @@ constexpr uint32_t CN_CTLCOLORBTN = CN_BASE + 0x0135;
 constexpr uint32_t CN_CTLCOLORDLG = CN_BASE + 0x0136;
 constexpr uint32_t CN_CTLCOLORSCROLLBAR = CN_BASE + 0x0137;
 constexpr uint32_t CN_CTLCOLORSTATIC = CN_BASE + 0x0138;
+
+constexpr bool IsToolkitMessage(uint32_t Msg) { return Msg >= CM_BASE && Msg < 0xC000; }
+
+// SendMessage and PostMessage for a toolkit number, recorded so that the
+// window's entry takes it for our own (see above). Other numbers pass as
+// they are. Post from the thread that owns Wnd.
+intptr_t SendOwnMessage(HWND Wnd, uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam = 0);
+bool PostOwnMessage(HWND Wnd, uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam = 0);
 
 }  // namespace tk

@@ -23,4 +23,23 @@ HINSTANCE ProgramInstance();
 // Runs the queued Synchronize calls (Threads_win).
 bool RunSynchronizeQueue();
 
+// Where a window message enters the toolkit: open for any message but a
+// toolkit number that is not our own (Messages.h). An own post is taken
+// once, and counts as our own send while the gate lives, so the procedures
+// it is handed on to take it too.
+class TOwnMessageGate {
+ public:
+  TOwnMessageGate(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+  ~TOwnMessageGate();
+  TOwnMessageGate(const TOwnMessageGate&) = delete;
+  TOwnMessageGate& operator=(const TOwnMessageGate&) = delete;
+  bool Open() const { return FOpen; }
+
+ private:
+  bool FOpen = true;
+  bool FRecorded = false;
+};
+// Forgets the own posts to Wnd still waiting: the window is gone.
+void ForgetOwnPosts(HWND Wnd);
+
 }  // namespace tk::detail

@@ -208,9 +208,9 @@ TEST(Application, MainWindowHooksSeeMessagesFirstAndCanBeRemoved) {
   });
   Application->HookMainWindow(hook);
   Application->HookMainWindow(hook);  // once only
-  ::SendMessageW(Application->Handle(), CM_ACTIVATE, 0, 0);
+  SendOwnMessage(Application->Handle(), CM_ACTIVATE);
   EXPECT_EQ(seen, 1);
   Application->UnhookMainWindow(hook);
-  ::SendMessageW(Application->Handle(), CM_ACTIVATE, 0, 0);
+  SendOwnMessage(Application->Handle(), CM_ACTIVATE);
   EXPECT_EQ(seen, 1);
 }

@@ -4,6 +4,7 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Forms.h"
 #include "toolkit/ObjectInstances.h"
+#include "toolkit/StdCtrls.h"
 #include "toolkit/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/Owned.h"
+#include "tests/support/Pump_win.h"
 #include "tests/toolkit_win/ExceptionSink.h"
 
 using namespace tk;
@@ -92,6 +94,37 @@ TEST(WindowProc, PerformAndSendMessageBothEnterThroughWindowProc) {
   EXPECT_EQ(form->Perform(WM_APP + 5), 5);
   EXPECT_EQ(::SendMessageW(form->Handle(), WM_APP + 5, 0, 0), 5);
   EXPECT_EQ(form->Custom, 2);
+}
+
+// Any program may send or post the toolkit's numbers to our windows, some
+// with a control's address in them: from the window they are taken only when
+// the toolkit itself sent or posted them.
+TEST(WindowProc, ToolkitNumbersFromTheWindowAreTakenOnlyFromTheToolkit) {
+  tk::test::TOwned<TCountingForm> form;
+  auto* button = Create<TButton>(form.get());
+  button->SetParent(form.get());
+  TInterceptor spy(form.get());
+  const HWND h = form->Handle();
+  constexpr uint32_t kProbe = CM_BASE + 0x30;
+  auto seen = [&] { return std::count(spy.Seen.begin(), spy.Seen.end(), kProbe); };
+
+  ::SendMessageW(h, kProbe, 0, 0);
+  ::PostMessageW(h, kProbe, 0, 0);
+  ::PostMessageW(h, CM_RELEASE, 0, 0);
+  ::SendMessageW(button->Handle(), CM_FOCUSCHANGED, 0, 0x10);
+  ::PostMessageW(button->Handle(), CM_FOCUSCHANGED, 0, 0x41414141);
+  tk::test::PumpPending();
+  EXPECT_EQ(seen(), 0);
+  EXPECT_TRUE(::IsWindow(h));
+
+  form->Perform(kProbe);
+  SendOwnMessage(h, kProbe);
+  PostOwnMessage(h, kProbe);
+  tk::test::PumpPending();
+  EXPECT_EQ(seen(), 3);
+  ::PostMessageW(h, kProbe, 0, 0);  // the own post was taken once
+  tk::test::PumpPending();
+  EXPECT_EQ(seen(), 3);
 }
 
 TEST(WindowProc, RestoringTheSavedProcedureEndsTheInterception) {
