@@ -254,7 +254,7 @@ void TkxEditWnd::EditCommand(tk::TMessage& m) {
       return;
     case KX_QUERYHANDLED: m.Result = 1; return;
     case KX_QUERYSKININDEX:
-      if (m.LParam) *reinterpret_cast<int*>(m.LParam) = SkinData->SkinIndex;
+      if (int* index = TrustedPointer<int>(m)) *index = SkinData->SkinIndex;
       m.Result = 1;
       return;
     case KX_BUILDCACHE: BuildFrameCache(); return;

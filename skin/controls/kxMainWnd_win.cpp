@@ -354,7 +354,7 @@ void TkxMainWnd::SkinCommand(tk::TMessage& m) {
       return;
     case KX_QUERYHANDLED: m.Result = 1; return;
     case KX_QUERYUPDATING: m.Result = SkinData->IsUpdating() ? 1 : 0; return;
-    case KX_QUERYAPPLICATION: m.Result = reinterpret_cast<intptr_t>(tk::Application); return;
+    case KX_QUERYAPPLICATION: m.Result = AddressAnswer(m, tk::Application); return;
     case KX_QUERYVARYINGBG:
       if (SkinData->FOwnerControl) HandleSkinCommand(m);
       return;

@@ -254,7 +254,7 @@ void TkxPanelWnd::PanelCommand(tk::TMessage& m) {
       return;
     case KX_QUERYHANDLED: m.Result = 1; return;
     case KX_BUILDCACHE: m.Result = 0; return;
-    case KX_QUERYAPPLICATION: m.Result = reinterpret_cast<intptr_t>(tk::Application); return;
+    case KX_QUERYAPPLICATION: m.Result = AddressAnswer(m, tk::Application); return;
     default: break;
   }
   TkxMainWnd::kxWndProc(m);

@@ -262,7 +262,7 @@ void TkxSpeedButtonHandler::kxWndProc(tk::TMessage& m) {
         d.BGChanged = true;
         Ctrl->Repaint();
         break;
-      case KX_QUERYAPPLICATION: m.Result = reinterpret_cast<intptr_t>(tk::Application); return;
+      case KX_QUERYAPPLICATION: m.Result = AddressAnswer(m, tk::Application); return;
       default: break;
     }
     return CallPrevWndProc(m);

@@ -86,7 +86,7 @@ void TsMemo::WndProc(tk::TMessage& m) {
         if (HandleAllocated()) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_ERASE | RDW_INVALIDATE);
         return;
       case KX_QUERYHANDLED: m.Result = 1; return;
-      case KX_QUERYAPPLICATION: m.Result = reinterpret_cast<intptr_t>(tk::Application); return;
+      case KX_QUERYAPPLICATION: m.Result = AddressAnswer(m, tk::Application); return;
       default: break;
     }
   }

@@ -288,7 +288,7 @@ bool TsPanel::EngineCommand(tk::TMessage& m) {
       QueryBackground(m);
       return true;
     }
-    case KX_QUERYAPPLICATION: m.Result = reinterpret_cast<intptr_t>(tk::Application); return true;
+    case KX_QUERYAPPLICATION: m.Result = AddressAnswer(m, tk::Application); return true;
     default: return false;
   }
 }

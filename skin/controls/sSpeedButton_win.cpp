@@ -571,7 +571,7 @@ void TsSpeedButton::WndProc(tk::TMessage& m) {
         if (!FFadeTimer) d.BGChanged = true;
         GraphRepaint();
         return;
-      case KX_QUERYAPPLICATION: m.Result = reinterpret_cast<intptr_t>(tk::Application); return;
+      case KX_QUERYAPPLICATION: m.Result = AddressAnswer(m, tk::Application); return;
       default: break;
     }
   }

@@ -652,14 +652,14 @@ bool TsSkinProvider::SkinCommandAnyState(tk::TMessage& m) {
     case KX_QUERYBACKGROUND:
       // Any program may send the number: only our own sender's address is
       // written through, and the answer is in the query, not the result.
-      if (m.LParam && IsTrustedPointerCommand(m)) AnswerBackground(*reinterpret_cast<TBackgroundQuery*>(m.LParam));
+      if (auto* query = TrustedPointer<TBackgroundQuery>(m)) AnswerBackground(*query);
       m.Result = 0;
       return true;
     case KX_QUERYSKINSTATE:
       if (m.LParam == 1) FCommonData->UpdateSkinState();
       m.Result = FCommonData->CtrlSkinState;
       return true;
-    case KX_QUERYAPPLICATION: m.Result = reinterpret_cast<intptr_t>(tk::Application); return true;
+    case KX_QUERYAPPLICATION: m.Result = AddressAnswer(m, tk::Application); return true;
     case KX_QUERYCLIENTOFFSET: {
       const TkxFormFrame f = Frame();
       m.Result = static_cast<intptr_t>(MAKELONG(kx::OffsetX(f), kx::OffsetY(f)));
@@ -723,7 +723,7 @@ void TsSkinProvider::UnskinnedWndProc(tk::TMessage& m) {
         return;
       }
       break;
-    case KX_QUERYPROVIDER: m.Result = reinterpret_cast<intptr_t>(this); return;
+    case KX_QUERYPROVIDER: m.Result = AddressAnswer(m, this); return;
     default: break;
   }
   CallOld(m);
@@ -776,10 +776,10 @@ void TsSkinProvider::SkinCommand(tk::TMessage& m) {
     case KX_CONTROLADDED:
       // A control named by address only from our own sender: any program
       // can send the number.
-      if (FForm->IsLoading() || (m.LParam && !IsTrustedPointerCommand(m))) break;
-      AdaptAll(m.LParam ? reinterpret_cast<tk::TWinControl*>(m.LParam) : nullptr);
+      if (FForm->IsLoading() || (m.LParam && !TrustedPointer<tk::TWinControl>(m))) break;
+      AdaptAll(TrustedPointer<tk::TWinControl>(m));
       break;
-    case KX_QUERYPROVIDER: m.Result = reinterpret_cast<intptr_t>(this); break;
+    case KX_QUERYPROVIDER: m.Result = AddressAnswer(m, this); break;
     case KX_SETUPDATING:
       FCommonData->SetUpdating(m.WParamLo() == 1);
       if (m.WParamLo() == 1) FCommonData->BGChanged = true;

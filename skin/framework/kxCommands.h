@@ -51,6 +51,17 @@ inline intptr_t SendTrustedCommand(tk::TControl* Control, uint16_t Command, cons
 // messages, sends from other threads or programs, and anything arriving in
 // a nested message loop while another command is on its way are not.
 bool IsTrustedPointerCommand(const tk::TMessage& Message);
+// The address Message carries, as T*, when it may be followed; else null.
+// Every receiver reads a command's pointer through this.
+template <class T>
+T* TrustedPointer(const tk::TMessage& Message) {
+  return Message.LParam && IsTrustedPointerCommand(Message) ? reinterpret_cast<T*>(Message.LParam) : nullptr;
+}
+// The answer to a command that asks for an object's address
+// (KX_QUERYPROVIDER, KX_QUERYAPPLICATION and the like): Address for a
+// sender on this thread, 0 for one in another thread or program, which
+// has no business knowing where our objects live.
+intptr_t AddressAnswer(const tk::TMessage& Message, const void* Address);
 
 // Message (any window message) to Container's children in index order; stops
 // at the first child that is being destroyed. Window-less children and

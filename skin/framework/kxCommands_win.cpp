@@ -106,6 +106,13 @@ bool IsTrustedPointerCommand(const tk::TMessage& Message) {
   return top.WParam == Message.WParam && top.LParam == Message.LParam;
 }
 
+intptr_t AddressAnswer(const tk::TMessage& Message, const void* Address) {
+  // A query of our own made while another thread's send is being handled
+  // still sees that send in InSendMessage; a trusted send is ours for sure.
+  if (::InSendMessage() && !IsTrustedPointerCommand(Message)) return 0;
+  return reinterpret_cast<intptr_t>(Address);
+}
+
 void BroadcastToChildren(tk::TWinControl* Container, tk::TMessage& Message) {
   if (!Container) return;
   // The count is read again each step: a handler may add or remove children.

@@ -114,13 +114,13 @@ bool TkxCommonHandler::Command(tk::TMessage& m) {
     // These write through LParam: only for a pointer this thread is sending
     // (anyone can send the message); anything else is answered with 0.
     case KX_QUERYSKININDEX:
-      if (m.LParam && IsTrustedPointerCommand(m)) QuerySkinIndex(*reinterpret_cast<int*>(m.LParam));
+      if (int* index = TrustedPointer<int>(m)) QuerySkinIndex(*index);
       return answer(0);
     case KX_QUERYBACKGROUND:
-      if (m.LParam && IsTrustedPointerCommand(m)) QueryBackground(*reinterpret_cast<TBackgroundQuery*>(m.LParam));
+      if (auto* query = TrustedPointer<TBackgroundQuery>(m)) QueryBackground(*query);
       return answer(0);
     case KX_QUERYSKINSTATE: return answer(QuerySkinState(m.LParam == 1));
-    case KX_QUERYAPPLICATION: return answer(QueryApplication());
+    case KX_QUERYAPPLICATION: return answer(AddressAnswer(m, reinterpret_cast<const void*>(QueryApplication())));
     default: return false;
   }
 }

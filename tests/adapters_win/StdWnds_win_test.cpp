@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 #include "skin/controls/kxBtnWnd.h"
 #include "skin/controls/kxCheckBoxWnd.h"
+#include "skin/controls/kxEditWnd.h"
 #include "skin/controls/kxGroupBoxWnd.h"
 #include "skin/controls/kxStaticWnd.h"
 #include "skin/framework/kxCommands.h"
@@ -433,6 +436,32 @@ TEST_F(StdWnds, ABitButtonShowsTheGlyphFrameOfItsStateBesideTheCaption) {
   EXPECT_EQ(Capture(pictured).At(pg.Left + 8, pg.Top + 8), RGB(255, 0, 0));
   ::DestroyWindow(pictured);
   ::DeleteObject(picture);
+}
+
+// The command message is an ordinary one: an address in it is followed only
+// for our own trusted send, and ours are told only to this thread.
+TEST_F(StdWnds, AnEditWindowFollowsOnlyTrustedAddressesAndTellsItsOwnOnlyToItsThread) {
+  HWND edit = Child(L"EDIT", L"text", ES_LEFT, 10, 10, 120, 22);
+  Adapt<TkxEditWnd>(edit);
+  int index = -1;
+  ::SendMessageW(edit, SM_KESTRIXCMD, CommandWParam(KX_QUERYSKININDEX), reinterpret_cast<LPARAM>(&index));
+  ::PostMessageW(edit, SM_KESTRIXCMD, CommandWParam(KX_QUERYSKININDEX), reinterpret_cast<LPARAM>(&index));
+  PumpPending();
+  EXPECT_EQ(index, -1);
+  SendTrustedCommand(edit, KX_QUERYSKININDEX, &index);
+  EXPECT_GE(index, 0);
+
+  const LRESULT here = ::SendMessageW(edit, SM_KESTRIXCMD, CommandWParam(KX_QUERYAPPLICATION), 0);
+  EXPECT_EQ(here, reinterpret_cast<LRESULT>(tk::Application));
+  LRESULT there = -1;
+  std::atomic<bool> done = false;
+  std::thread other([&] {
+    there = ::SendMessageW(edit, SM_KESTRIXCMD, CommandWParam(KX_QUERYAPPLICATION), 0);
+    done = true;
+  });
+  tk::test::PumpUntil([&] { return done; });
+  other.join();
+  EXPECT_EQ(there, 0);
 }
 
 TEST(LinkText, AnchorTagsAreLeftOut) {
