@@ -454,12 +454,12 @@ TEST_F(StdWnds, AnEditWindowFollowsOnlyTrustedAddressesAndTellsItsOwnOnlyToItsTh
   const LRESULT here = ::SendMessageW(edit, SM_KESTRIXCMD, CommandWParam(KX_QUERYAPPLICATION), 0);
   EXPECT_EQ(here, reinterpret_cast<LRESULT>(tk::Application));
   LRESULT there = -1;
-  std::atomic<bool> done = false;
+  std::atomic<bool> done{false};
   std::thread other([&] {
     there = ::SendMessageW(edit, SM_KESTRIXCMD, CommandWParam(KX_QUERYAPPLICATION), 0);
     done = true;
   });
-  tk::test::PumpUntil([&] { return done; });
+  tk::test::PumpUntil([&] { return done.load(); });
   other.join();
   EXPECT_EQ(there, 0);
 }
