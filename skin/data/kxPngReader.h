@@ -1,9 +1,10 @@
-// PNG pictures of skins through libpng (its simplified reading interface,
-// which keeps libpng's error jumps inside the library).
+// PNG pictures of skins through libpng, any colour type, bit depth and
+// interlacing.
 //
 // Pictures with an alpha channel or a transparency chunk become pf32bit with
-// straight (not premultiplied) alpha, all others pf24bit. Damaged data raises
-// tk::EInvalidGraphic with libpng's own text.
+// straight (not premultiplied) alpha, all others pf24bit; 16-bit samples are
+// rounded to 8 bits, and a picture without a gamma chunk is taken as sRGB at
+// any depth. Damaged data raises tk::EInvalidGraphic with libpng's own text.
 #pragma once
 
 #include <cstddef>
