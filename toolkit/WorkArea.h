@@ -16,5 +16,7 @@ TRect ScreenToWorkArea(TRect R, const TRect& Monitor, const TRect& WorkArea);
 // The same on the monitor nearest to R (Windows only).
 TRect WorkAreaToScreen(const TRect& R);
 TRect ScreenToWorkArea(const TRect& R);
+// The rectangles of the monitor nearest to R, false when the system has none.
+bool MonitorRects(const TRect& R, TRect& Monitor, TRect& WorkArea);
 
 }  // namespace tk
