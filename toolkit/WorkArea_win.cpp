@@ -25,4 +25,9 @@ TRect ScreenToWorkArea(const TRect& R) {
   return MonitorRects(R, monitor, work) ? ScreenToWorkArea(R, monitor, work) : R;
 }
 
+TRect BringIntoWorkArea(const TRect& R) {
+  TRect monitor, work;
+  return MonitorRects(R, monitor, work) ? BringIntoWorkArea(R, work) : R;
+}
+
 }  // namespace tk
