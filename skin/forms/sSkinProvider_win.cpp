@@ -458,9 +458,12 @@ void TsSkinProvider::SetDwmTransitions(bool Enabled) {
   }
 }
 
+// Without layered windows the border window could never be shown, and the
+// form, cut to its client, would have no frame at all: it keeps its own.
 void TsSkinProvider::SetExtBorders(bool Show) {
   const bool can = Show && HaveBorder() && FDrawNonClientArea && !FForm->Parent() &&
-                   FForm->FormStyle() != tk::fsMDIChild && FAllowExtBorders && !FRTEmpty;
+                   FForm->FormStyle() != tk::fsMDIChild && FAllowExtBorders && !FRTEmpty &&
+                   SystemCaps().UpdateLayeredWindow != nullptr;
   if (can) {
     if (!FBorderForm) {
       FBorderForm = std::make_unique<TkxBorderForm>(this);
