@@ -36,10 +36,11 @@ void TForm1::ReadIniSettings() {
   const int height = ini.ReadInteger(kMain, L"Height", 0);
   // Written from the placement, in work-area coordinates: read as screen
   // coordinates, a task bar at the top or left would move the window on
-  // every start.
+  // every start. One on no monitor (unplugged since, or a damaged file)
+  // comes to the nearest work area, or nobody could reach the window.
   if (width > 0 && height > 0) {
-    const TRect r = WorkAreaToScreen(Bounds(left, top, width, height));
-    SetBounds(r.Left, r.Top, width, height);
+    const TRect r = BringIntoWorkArea(WorkAreaToScreen(Bounds(left, top, width, height)));
+    SetBounds(r.Left, r.Top, r.Width(), r.Height());
   }
   if (ini.ReadInteger(kMain, L"Maximized", 0) != 0) SetWindowState(wsMaximized);
 }

@@ -34,8 +34,8 @@ LPARAM LParamOf(tk::TPoint P) { return MAKELPARAM(static_cast<short>(P.X), stati
 // The client mouse messages: their LParam is in client coordinates.
 bool IsClientMouseMessage(uint32_t Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MOUSEFIRST + 9; }
 
-HRGN MakeRegion(const TkxBorderRegion& R) {
-  HRGN rgn = ::CreateRectRgn(R.Keep.Left, R.Keep.Top, R.Keep.Right, R.Keep.Bottom);
+tk::TRegionHandle MakeRegion(const TkxBorderRegion& R) {
+  tk::TRegionHandle rgn(::CreateRectRgn(R.Keep.Left, R.Keep.Top, R.Keep.Right, R.Keep.Bottom));
   if (rgn && !R.Hole.IsEmpty()) {
     tk::TRegionHandle hole(::CreateRectRgn(R.Hole.Left, R.Hole.Top, R.Hole.Right, R.Hole.Bottom));
     if (hole) ::CombineRgn(rgn, rgn, hole, RGN_XOR);
@@ -91,21 +91,37 @@ struct TkxBorderForm::TWindow {
 
   void SetRegion(const TkxBorderRegion& R) {
     if (RegionSet && R.Keep == LastRegion.Keep && R.Hole == LastRegion.Hole) return;
-    if (HRGN rgn = MakeRegion(R)) {
-      ::SetWindowRgn(Wnd, rgn, FALSE);  // the system owns it now
+    tk::TRegionHandle rgn = MakeRegion(R);
+    // The system owns the region once it is set; one it refused stays ours.
+    if (rgn && ::SetWindowRgn(Wnd, rgn, FALSE)) {
+      rgn.Release();
       LastRegion = R;
       RegionSet = true;
     }
   }
 
+  // While a title button is lit, the pointer is looked for every 100 ms.
+  // A tracked mouse leave shares the thread's one tracking slot with the
+  // form's controls: under Wine it put a lit button out now and then
+  // while the pointer rested on it.
+  static constexpr UINT_PTR kLeaveTimer = 1;
+  void WatchLeave() const { ::SetTimer(Wnd, kLeaveTimer, 100, nullptr); }
+  // The pointer has left the window: true once, and the watch ends.
+  bool Left() const {
+    POINT c{};
+    if (::GetCursorPos(&c) && ::WindowFromPoint(c) == Wnd) return false;
+    ::KillTimer(Wnd, kLeaveTimer);
+    return true;
+  }
+
   // The region with one pixel taken out at P (window coordinates), so that
   // the window below is found under the cursor.
   void HoleAt(const TkxBorderRegion& R, tk::TPoint P) {
-    HRGN rgn = MakeRegion(R);
+    tk::TRegionHandle rgn = MakeRegion(R);
     if (!rgn) return;
     tk::TRegionHandle pixel(::CreateRectRgn(P.X, P.Y, P.X + 1, P.Y + 1));
     if (pixel) ::CombineRgn(rgn, rgn, pixel, RGN_XOR);
-    ::SetWindowRgn(Wnd, rgn, FALSE);
+    if (::SetWindowRgn(Wnd, rgn, FALSE)) rgn.Release();
     RegionSet = false;
   }
 };
@@ -361,6 +377,16 @@ void TkxBorderForm::BorderProc(tk::TMessage& Message) {
       else if (owner)
         Message.Result =
             ::SendMessageW(owner, Message.Msg, WPARAM(Ex_WMNCHitTest(PointOf(Message.LParam))), Message.LParam);
+      return;
+    case WM_NCMOUSEMOVE:
+      // A pointer leaving upward or to the right reaches none of our
+      // windows: only the watch turns a lit title button off then.
+      if (IsButtonCode(Ex_WMNCHitTest(PointOf(Message.LParam)))) w.WatchLeave();
+      w.Default(Message);
+      return;
+    case WM_TIMER:
+      if (Message.WParam != TWindow::kLeaveTimer) w.Default(Message);
+      else if (w.Left()) FOwner->SetHotHT(0, true);
       return;
     case WM_NCDESTROY:
       // Destroyed from outside (its thread ending): nothing is placed or

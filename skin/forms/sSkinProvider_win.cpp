@@ -12,6 +12,7 @@
 #include "skin/framework/sMessages.h"
 #include "toolkit/Menus.h"
 #include "toolkit/SysUtils.h"
+#include "toolkit/WorkArea.h"
 
 namespace kx {
 
@@ -457,9 +458,12 @@ void TsSkinProvider::SetDwmTransitions(bool Enabled) {
   }
 }
 
+// Without layered windows the border window could never be shown, and the
+// form, cut to its client, would have no frame at all: it keeps its own.
 void TsSkinProvider::SetExtBorders(bool Show) {
   const bool can = Show && HaveBorder() && FDrawNonClientArea && !FForm->Parent() &&
-                   FForm->FormStyle() != tk::fsMDIChild && FAllowExtBorders && !FRTEmpty;
+                   FForm->FormStyle() != tk::fsMDIChild && FAllowExtBorders && !FRTEmpty &&
+                   SystemCaps().UpdateLayeredWindow != nullptr;
   if (can) {
     if (!FBorderForm) {
       FBorderForm = std::make_unique<TkxBorderForm>(this);
@@ -1118,9 +1122,13 @@ void TsSkinProvider::WMGetMinMaxInfo(tk::TMessage& m) {
   CallOld(m);
   auto* mmi = reinterpret_cast<MINMAXINFO*>(m.LParam);
   if (!mmi || !FDrawNonClientArea || !HaveBorder() || FForm->Parent() || FForm->FormStyle() == tk::fsMDIChild) return;
-  const tk::TRect work = tk::Screen ? tk::Screen->MonitorWorkAreaOf(FForm->Handle()) : tk::TRect();
+  RECT w{};
+  ::GetWindowRect(FForm->Handle(), &w);
+  tk::TRect monitor, work;
+  if (!tk::MonitorRects(tk::TRect{w.left, w.top, w.right, w.bottom}, monitor, work)) return;
   TkxFormFrame f = Frame();
-  const TkxMaxPlacement p = MaximizedPlacement(f, {work.Width(), work.Height()});
+  const TkxMaxPlacement p =
+      MaximizedPlacement(f, {work.Width(), work.Height()}, {work.Left - monitor.Left, work.Top - monitor.Top});
   mmi->ptMaxPosition = {p.Position.X, p.Position.Y};
   mmi->ptMaxSize = {p.Size.cx, p.Size.cy};
   m.Result = 0;

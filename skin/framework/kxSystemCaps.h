@@ -24,6 +24,9 @@ struct TkxSystemCaps {
 };
 
 const TkxSystemCaps& SystemCaps();
+// Tests take the branches of a system without some function: SystemCaps
+// answers *Caps (kept by the caller) until called with null again.
+void OverrideSystemCaps(const TkxSystemCaps* Caps);
 // Desktop composition is on now (false when the system has no DWM), or
 // what OverrideDesktopComposition set.
 bool DesktopComposition();

@@ -37,10 +37,17 @@ TkxSystemCaps Probe() {
 
 }  // namespace
 
+namespace {
+const TkxSystemCaps* gCapsOverride = nullptr;
+}  // namespace
+
 const TkxSystemCaps& SystemCaps() {
+  if (gCapsOverride) return *gCapsOverride;
   static const TkxSystemCaps caps = Probe();
   return caps;
 }
+
+void OverrideSystemCaps(const TkxSystemCaps* Caps) { gCapsOverride = Caps; }
 
 namespace {
 int gCompositionOverride = -1;

@@ -22,6 +22,12 @@ int MenuRowsHeight(const TkxFormFrame& F) { return std::max(F.MenuRows, 0) * Men
 int WindowTitleBottom(const TkxFormFrame& F) {
   return SysBorderWidth(F, false) + CaptionHeight(F, false) - (F.SysExHeight ? 4 : 0);
 }
+// The work area's top in image coordinates when the form is maximised: the
+// border window lies BorderWindowOffset above the form, the form where the
+// maximised placement puts it.
+int MaximizedWorkAreaTop(const TkxFormFrame& F) {
+  return BorderWindowOffset(F).Y - MaximizedPlacement(F, {}, {}).Position.Y;
+}
 tk::TRect NonNegative(tk::TRect R) {
   R.Right = std::max(R.Right, R.Left);
   R.Bottom = std::max(R.Bottom, R.Top);
@@ -218,6 +224,9 @@ int TitleButtonTop(const TkxFormFrame& F, int ButtonHeight, bool HaveAlignment) 
     }
     if (StandardBorder(F) && ButtonHeight < 16) top += 2;
   }
+  // The maximised title is partly above the screen; the centring rules
+  // above can put a button there too, where it can't be seen or clicked.
+  if (F.Zoomed && Ext(F)) top = std::max(top, MaximizedWorkAreaTop(F));
   return top;
 }
 
@@ -416,10 +425,10 @@ tk::TRect FormRegionRect(const TkxFormFrame& F) {
 
 // --- Placement -----------------------------------------------------------------------------
 
-TkxMaxPlacement MaximizedPlacement(const TkxFormFrame& F, tk::TSize WorkArea) {
+TkxMaxPlacement MaximizedPlacement(const TkxFormFrame& F, tk::TSize WorkArea, tk::TPoint Offset) {
   const int a = SysBorderWidth(F, false);
   const int W = WorkArea.cx, H = WorkArea.cy;
-  if (!Ext(F)) return {{-a, -a}, {W + 2 * a, H + 2 * a}};
+  if (!Ext(F)) return {{Offset.X - a, Offset.Y - a}, {W + 2 * a, H + 2 * a}};
   const TkxFrameSkin& k = F.Skin;
   int h = 0, b = 0;
   // Without a caption there is no skin title whose height to absorb.
@@ -429,7 +438,7 @@ TkxMaxPlacement MaximizedPlacement(const TkxFormFrame& F, tk::TSize WorkArea) {
     if (MaxTitleDiffers(F)) b = k.ExTitleHeight + k.ExCenterOffs - k.MaxHeight();
     if (k.BIVAlign == 1 && k.BITop != 0) b += k.BITop - a;
   }
-  return {{-a, h - a - b}, {W + 2 * a, H + 2 * a + b - h}};
+  return {{Offset.X - a, Offset.Y + h - a - b}, {W + 2 * a, H + 2 * a + b - h}};
 }
 
 tk::TPoint SnapToWorkArea(const TkxFormFrame& F, tk::TPoint Pos, const tk::TRect& WorkArea, int Buffer) {

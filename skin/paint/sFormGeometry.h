@@ -132,7 +132,8 @@ struct TkxTitleButtonSet {
 // BISPACE for single and sizeable forms, else 0.
 int ButtonSpacing(const TkxFormFrame& F);
 int ButtonsWidth(const TkxFormFrame& F, const TkxTitleButtonSet& B);
-// The top of a title button (PlaceButton's vertical rule).
+// The top of a title button (PlaceButton's vertical rule). Maximised with
+// extended borders, never above the work area's top.
 int TitleButtonTop(const TkxFormFrame& F, int ButtonHeight, bool HaveAlignment);
 // Rectangles in image coordinates; an invisible button gets an empty
 // rectangle. User gives one rectangle per entry of UserWidths.
@@ -224,8 +225,10 @@ struct TkxMaxPlacement {
   tk::TPoint Position;
   tk::TSize Size;
 };
-// WM_GETMINMAXINFO for a work area of WorkArea's size.
-TkxMaxPlacement MaximizedPlacement(const TkxFormFrame& F, tk::TSize WorkArea);
+// WM_GETMINMAXINFO for a work area of WorkArea's size whose top-left lies
+// Offset from its monitor's origin (a task bar at the top or left): the
+// system reads the position relative to the monitor, not the work area.
+TkxMaxPlacement MaximizedPlacement(const TkxFormFrame& F, tk::TSize WorkArea, tk::TPoint Offset);
 // Snapping of a new position (X, Y) of a form of F.Window's size to the
 // work area; Buffer is the snapping distance.
 tk::TPoint SnapToWorkArea(const TkxFormFrame& F, tk::TPoint Pos, const tk::TRect& WorkArea, int Buffer);

@@ -3,7 +3,7 @@
 // 32-bit window image of the internal skin's frame numbers. Where it lies,
 // what picture and region it is given (read in-process: this display does
 // not blend layered windows), where clicks on the frame and on the shadow
-// go, and that updating it leaks nothing.
+// go, a lit title button going out, and that updating it leaks nothing.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -118,7 +118,7 @@ class TTestOwner : public IkxBorderOwner {
   HWND OwnerHandle() const override { return Form.Wnd; }
   TsCommonData* OwnerSkinData() const override { return Data.get(); }
   TkxFormFrame OwnerFrame() const override { return FrameOf(Form.Wnd); }
-  TkxHitState OwnerHitState() const override { return TkxHitState{}; }
+  TkxHitState OwnerHitState() const override { return Hit; }
   void PaintAll() override {
     const TkxFormFrame F = OwnerFrame();
     const tk::TSize s = ImageSize(F);
@@ -140,7 +140,7 @@ class TTestOwner : public IkxBorderOwner {
     Data->BGChanged = false;
     ++Paints;
   }
-  void SetHotHT(int, bool) override {}
+  void SetHotHT(int HT, bool) override { Hot = HT; }
   void KillAnimations() override {}
   bool OwnerIsProvider() const override { return true; }
   bool OwnerCanPlaceBorders() const override { return true; }
@@ -151,6 +151,8 @@ class TTestOwner : public IkxBorderOwner {
   std::unique_ptr<TsCommonData> Data;
   std::vector<int> DoubleClicks;
   int Paints = 0;
+  TkxHitState Hit;  // no title buttons unless a test gives some
+  int Hot = 0;      // the hot title button the border window set last
 };
 
 RECT WindowRectOf(HWND Wnd) {
@@ -354,6 +356,47 @@ TEST(BorderForm, UpdatingAndFreeingLeakNothing) {
   border.reset();
   PumpPending();
   EXPECT_EQ(tk::test::ProcessWindows(), windows - 1);
+}
+
+TEST(BorderForm, ALitTitleButtonGoesOutWhenThePointerLeavesTheWindowUpward) {
+  TTestOwner owner;
+  TkxBorderForm border(&owner);
+  border.UpdateExBordersPos();
+  Activate(owner.Form.Wnd);
+  owner.Hit.Buttons.CloseWidth = 36;
+  owner.Hit.Buttons.Height = 24;
+  owner.Hit.Rects = LayoutTitleButtons(owner.OwnerFrame(), owner.Hit.Buttons);
+  const RECT b = WindowRectOf(border.Handle());
+  const tk::TRect& c = owner.Hit.Rects.Close;
+  const POINT close{b.left + (c.Left + c.Right) / 2, b.top + (c.Top + c.Bottom) / 2};
+  {
+    tk::test::THelper move([close] { tk::test::MoveMouse(close); });
+    ASSERT_TRUE(PumpUntil([&] { return owner.Hot == kxHTCLOSE; }));
+  }
+  // Straight past the shadow onto the desktop: no window of ours is met.
+  const POINT above{close.x, b.top - 20};
+  {
+    tk::test::THelper move([above] { tk::test::MoveMouse(above); });
+    EXPECT_TRUE(PumpUntil([&] { return owner.Hot == 0; }));
+  }
+}
+
+TEST(BorderForm, ARegionTheSystemRefusesIsDeletedNotLeaked) {
+  TTestOwner owner;
+  TkxBorderForm border(&owner);
+  // The window goes without the border form hearing of it: every region
+  // set on the handle it keeps is refused.
+  HWND wnd = border.Handle();
+  ::SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&::DefWindowProcW));
+  ASSERT_TRUE(::DestroyWindow(wnd));
+  border.UpdateExBordersPos();
+  const size_t gdi = tk::test::GdiObjects();
+  for (int i = 0; i < 10; ++i) {
+    // A new size every time: a new region.
+    ::SetWindowPos(owner.Form.Wnd, nullptr, 0, 0, 400 + (i % 2) * 30, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    border.UpdateExBordersPos();
+  }
+  EXPECT_EQ(tk::test::GdiObjects(), gdi);
 }
 
 }  // namespace

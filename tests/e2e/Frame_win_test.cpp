@@ -254,9 +254,10 @@ TEST_F(Frame, ADoubleClickOnTheTitleMaximisesWithTheCloseButtonInTheWorkAreaAndR
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const kx::TkxFormFrame f = FrameOf(app.Form());
   const RECT close = ScreenRectOf(kx::LayoutTitleButtons(f, ButtonsOf()).Close, BorderWindow(app));
-  // The button's glyph stands on the work area, at its top right corner.
-  EXPECT_TRUE(PtInRect(&work, Centre(close)));
-  EXPECT_LE(close.right, work.right);
+  // The whole button stands on the work area, at its top right corner.
+  RECT inside{};
+  EXPECT_TRUE(IntersectRect(&inside, &close, &work) && EqualRect(&inside, &close))
+      << close.left << ", " << close.top << ", " << close.right << ", " << close.bottom;
   EXPECT_GT(close.left, work.right - 120);
   const POINT t2{(work.left + work.right) / 2, Centre(close).y};
   app.DoubleClickScreen(t2.x, t2.y);

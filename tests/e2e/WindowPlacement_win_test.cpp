@@ -181,15 +181,19 @@ TEST(WindowPlacement, BoundsBelowTheMinimumAreRaisedToIt) {
   EXPECT_EQ(app.ReadSetting(L"Height"), L"550");
 }
 
-TEST(WindowPlacement, APositionOffEveryMonitorIsAppliedAsRead) {
+// A placement on no monitor (one unplugged since, a damaged file) comes
+// back to the work area with its size.
+TEST(WindowPlacement, APositionOffEveryMonitorComesIntoTheWorkArea) {
   TabuloApp app;
-  Store(app, L"-300", L"2000", L"800", L"600", L"0");
+  Store(app, L"-5000", L"2000", L"800", L"600", L"0");
   app.Start();
-  RECT r;
+  RECT r, inside;
   GetWindowRect(app.Form(), &r);
-  EXPECT_EQ(r.left, -300);
-  EXPECT_EQ(r.top, 2000);
-  app.PostClose();
-  ASSERT_TRUE(app.WaitExit(10000));
-  EXPECT_EQ(app.ReadSetting(L"Left"), L"-300");
+  const RECT wa = WorkArea();
+  ASSERT_TRUE(IntersectRect(&inside, &r, &wa));
+  EXPECT_TRUE(EqualRect(&inside, &r));
+  EXPECT_EQ(r.right - r.left, 800);
+  EXPECT_EQ(r.bottom - r.top, 600);
+  ASSERT_TRUE(app.CloseAndWait());
+  ExpectStored(app, std::to_wstring(r.left).c_str(), std::to_wstring(r.top).c_str(), L"800", L"600", L"0");
 }

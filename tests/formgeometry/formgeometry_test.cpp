@@ -224,7 +224,7 @@ TEST(TitleButtons, VerticalPlacement) {
     int Top;
   } cases[] = {
       {"centred in the notepad's title", Notepad(), 24, true, 34},
-      {"maximised notepad", Zoomed(Notepad()), 24, true, 38},
+      {"maximised notepad: at the work area's top, not above it", Zoomed(Notepad()), 24, true, 42},
       {"system frame", Plain(), 21, true, 1},
       {"small buttons of a standard form", Plain(), 14, true, 6},
       {"small buttons of a tool window", With(Plain(), [](auto& f) { f.BorderStyle = TkxBorderKind::bkToolWindow; }),
@@ -237,6 +237,42 @@ TEST(TitleButtons, VerticalPlacement) {
        With(Plain(), [](auto& f) { f.Skin.BIVAlign = 1, f.Zoomed = true; }), 21, true, 3},
   };
   for (const auto& c : cases) EXPECT_EQ(TitleButtonTop(c.F, c.Height, c.Aligned), c.Top) << c.What;
+}
+
+// Maximised, every title button stands on the work area, for every way a
+// skin can place them.
+TEST(TitleButtons, MaximisedButtonsLieInTheWorkArea) {
+  const struct {
+    const char* What;
+    TkxFormFrame F;
+  } cases[] = {
+      {"notepad", Notepad()},
+      {"top aligned with a margin", With(Notepad(), [](auto& f) { f.Skin.BIVAlign = 1, f.Skin.BITop = 3; })},
+      {"top aligned without a margin", With(Notepad(), [](auto& f) { f.Skin.BIVAlign = 1; })},
+      {"one title height", With(Notepad(), [](auto& f) { f.Skin.ExMaxHeight = 0; })},
+      {"low skin title", With(Notepad(), [](auto& f) { f.Skin.ExTitleHeight = 20, f.Skin.ExMaxHeight = 0; })},
+      {"large centre offset", With(Notepad(), [](auto& f) { f.Skin.ExCenterOffs = 12; })},
+  };
+  TkxTitleButtonSet b = NotepadButtons();
+  b.Help = true;
+  b.UserWidths = {24};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TkxMaxPlacement m = MaximizedPlacement(c.F, {1024, 768}, {});
+    TkxFormFrame z = With(c.F, [&](auto& f) { f.Zoomed = true, f.Window = m.Size; });
+    z.SysExHeight = SysExHeightFor(z);
+    // The work area in image coordinates: the border window lies its offset
+    // left of and above the form.
+    const TPoint off = BorderWindowOffset(z);
+    const TRect work{off.X - m.Position.X, off.Y - m.Position.Y, off.X - m.Position.X + 1024,
+                     off.Y - m.Position.Y + 768};
+    const TkxTitleButtonRects r = LayoutTitleButtons(z, b);
+    for (const TRect& button : {r.Close, r.Max, r.Min, r.Help, r.User[0]}) {
+      TRect inside;
+      ASSERT_TRUE(tk::IntersectRect(inside, button, work));
+      EXPECT_EQ(inside, button);
+    }
+  }
 }
 
 namespace {
@@ -395,7 +431,7 @@ TEST(BorderWindow, OffsetAndRegion) {
 
   // Maximised on a 1024 x 768 work area: the frame's on-screen part and 4
   // pixels of the shadow top stay.
-  const TkxMaxPlacement m = MaximizedPlacement(n, {1024, 768});
+  const TkxMaxPlacement m = MaximizedPlacement(n, {1024, 768}, {});
   TkxFormFrame z = With(n, [&](auto& f) {
     f.Zoomed = true, f.Window = m.Size, f.Client = {m.Size.cx - 8, m.Size.cy - 27};
   });
@@ -450,7 +486,29 @@ TEST(Placement, MaximisedPositionAndSize) {
       {"no caption style: no title to absorb", noCaption, {-4, -4}, {1032, 776}},
   };
   for (const auto& c : cases) {
-    const TkxMaxPlacement m = MaximizedPlacement(c.F, {1024, 768});
+    const TkxMaxPlacement m = MaximizedPlacement(c.F, {1024, 768}, {});
+    EXPECT_EQ(m.Position, c.Pos) << c.What;
+    EXPECT_EQ(m.Size, c.Size) << c.What;
+  }
+}
+
+// The system reads the maximised position relative to the monitor: a task
+// bar at the top or left moves it by the bar, and the size is the work area's.
+TEST(Placement, MaximisedBesideATaskBar) {
+  const struct {
+    const char* What;
+    TkxFormFrame F;
+    TRect Work;  // on a 1024 x 768 monitor at (0, 0)
+    TPoint Pos;
+    TSize Size;
+  } cases[] = {
+      {"notepad, bar at the top", Notepad(), {0, 40, 1024, 768}, {-4, 42}, {1032, 730}},
+      {"notepad, bar on the left", Notepad(), {60, 0, 1024, 768}, {56, 2}, {972, 770}},
+      {"system frame, bar at the top", Plain(), {0, 40, 1024, 768}, {-4, 36}, {1032, 736}},
+      {"notepad, bar at the bottom", Notepad(), {0, 0, 1024, 728}, {-4, 2}, {1032, 730}},
+  };
+  for (const auto& c : cases) {
+    const TkxMaxPlacement m = MaximizedPlacement(c.F, {c.Work.Width(), c.Work.Height()}, {c.Work.Left, c.Work.Top});
     EXPECT_EQ(m.Position, c.Pos) << c.What;
     EXPECT_EQ(m.Size, c.Size) << c.What;
   }

@@ -1,8 +1,8 @@
 // The notepad's skinned frame inside this process: switching the skin off
 // gives the system frame back and on again skins it, a second provider is
 // inert, the maximised placement, the composition branches, moving and
-// sizing by an outline, and no GDI object or window is left behind by
-// maximising and activating.
+// sizing by an outline, no GDI object or window left behind by maximising
+// and activating, and a system without layered windows.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "skin/framework/sMessages.h"
 #include "tests/support/GdiObjects_win.h"
 #include "tests/support/Pump_win.h"
+#include "toolkit/Handles.h"
 
 namespace {
 
@@ -249,4 +250,45 @@ TEST_F(NotepadFrame, InBorderResizeModeAnOutlineMovesAndSizesTheForm) {
   const size_t gdi = tk::test::GdiObjects();
   rounds(20);
   EXPECT_LE(tk::test::GdiObjects(), gdi + tk::test::kDcCacheSlack);
+}
+
+// A system without layered windows could never show the border window: the
+// form keeps a skinned frame in its own window instead.
+TEST(NotepadFrameWithoutLayeredWindows, TheFormPaintsItsSkinnedFrameInItsOwnWindow) {
+  kx::InitializeEngine();
+  kx::TkxSystemCaps caps = kx::SystemCaps();
+  caps.UpdateLayeredWindow = nullptr;
+  struct TRestore {
+    ~TRestore() { kx::OverrideSystemCaps(nullptr); }
+  } restore;
+  kx::OverrideSystemCaps(&caps);
+  auto* form = tk::Create<TForm1>(tk::Application);
+  struct TFree {
+    TForm1* F;
+    ~TFree() {
+      F->Free();
+      PumpPending();
+    }
+  } free{form};
+  form->SetBounds(120, 90, 800, 600);
+  form->Show();
+  PumpPending();
+  kx::TsSkinProvider* p = form->sSkinProvider1;
+  HWND h = form->Handle();
+  EXPECT_EQ(p->BorderForm(), nullptr);
+  RECT box{};
+  if (::GetWindowRgnBox(h, &box) != ERROR) {
+    EXPECT_EQ(box.left, 0) << "the region keeps the frame";
+    EXPECT_EQ(box.top, 0) << "the region keeps the title";
+  }
+  // What the window's own frame shows is the provider's picture of it.
+  tk::TBitmap* img = p->SkinData()->FCacheBmp.get();
+  ASSERT_TRUE(img);
+  EXPECT_EQ(img->Width(), form->Width());
+  EXPECT_EQ(img->Height(), form->Height());
+  const POINT title{form->Width() / 2, ::GetSystemMetrics(SM_CYCAPTION) / 2};
+  const tk::TWindowDC dc(h, true);
+  const COLORREF shown = ::GetPixel(dc, title.x, title.y);
+  const uint8_t* px = img->ScanLine(title.y) + title.x * (img->PixelFormat() == tk::TPixelFormat::pf32bit ? 4 : 3);
+  EXPECT_EQ(shown, RGB(px[2], px[1], px[0]));
 }

@@ -190,3 +190,22 @@ TEST(WorkAreaCoordinates, ARectangleMovesByTheRoomTheTaskBarTakesAtTheTopOrLeftO
     EXPECT_EQ(WorkAreaToScreen(c.placement, c.monitor, c.work), c.screen) << c.where;
   }
 }
+
+TEST(WorkAreaCoordinates, AWindowOnNoWorkAreaComesToTheNearestPlaceInIt) {
+  const TRect work{0, 40, 1024, 768};
+  const struct {
+    const char* what;
+    TRect window, want;
+  } cases[] = {
+      {"inside", {100, 100, 900, 700}, {100, 100, 900, 700}},
+      {"partly off the left edge stays", {-700, 100, 100, 700}, {-700, 100, 100, 700}},
+      {"far left", {-5000, 100, -4200, 700}, {0, 100, 800, 700}},
+      {"far right", {30000, 100, 30800, 700}, {224, 100, 1024, 700}},
+      {"above, under the task bar's edge", {100, -700, 900, -100}, {100, 40, 900, 640}},
+      {"below and right", {2000, 2000, 2800, 2600}, {224, 168, 1024, 768}},
+      {"touching the edge does not meet it", {1024, 100, 1824, 700}, {224, 100, 1024, 700}},
+      {"larger than the work area is cut to it", {-5000, -5000, -3000, -3000}, {0, 40, 1024, 768}},
+      {"wider only", {30000, 100, 32000, 400}, {0, 100, 1024, 400}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BringIntoWorkArea(c.window, work), c.want) << c.what;
+}
