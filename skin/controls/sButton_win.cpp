@@ -360,7 +360,11 @@ bool TsButton::SkinCommand(tk::TMessage& m) {
       return true;
     case KX_STOPFADE:
       StopFade(FFadeTimer, d);
-      if (HandleAllocated()) UpdateRegion();
+      if (!HandleAllocated()) return true;
+      UpdateRegion();
+      // A fade of no steps showed no frame, and the window still has the old
+      // look: the new one is in the cache.
+      ::InvalidateRect(Handle(), nullptr, FALSE);
       return true;
     case KX_FADEFRAME: m.Result = 0; return true;
     default: return false;
@@ -460,6 +464,9 @@ void TsButton::WndProc(tk::TMessage& m) {
     case WM_SETFONT:
     case tk::CM_ENABLEDCHANGED:
       if (IsDestroying()) break;
+      // A fade towards the old state would stop on a half-faded frame, and
+      // nothing is painted while one is attached.
+      if (m.Msg == tk::CM_ENABLEDCHANGED) StopFade(FFadeTimer, d);
       d.SetUpdating(false);
       d.Invalidate();
       break;

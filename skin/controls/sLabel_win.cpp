@@ -145,9 +145,7 @@ TsEditLabel::~TsEditLabel() {
 
 TsWebLabel::TsWebLabel(tk::TComponent* AOwner) : TsLabel(AOwner) {
   SetCursor(tk::crHandPoint);
-  auto style = ControlStyle();
-  style.Include(tk::csOpaque);
-  SetControlStyle(style);
+  // Transparent, and so not opaque: the parent's picture shows behind the link.
   SetTransparent(true);
   FNormalFont.Assign(Font());
   FHoverFont.Assign(Font());

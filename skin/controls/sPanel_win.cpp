@@ -180,7 +180,9 @@ void TsPanel::PaintSolid(HDC DC) {
       }
     } else {
       const tk::TColor own = d.CustomColor() ? tk::ColorToRGB(Color()) : tk::ColorToRGB(s->Color);
-      const tk::TColor parent = q.Kind == kxBGColor ? q.Color : ReportedColor(Parent());
+      // A parent may answer with a system colour: mixed by its bytes it would
+      // not be the colour shown.
+      const tk::TColor parent = q.Kind == kxBGColor ? tk::ColorToRGB(q.Color) : ReportedColor(Parent());
       const int t = s->Transparency;
       const tk::TColor colour = t <= 0 ? own : t >= 100 ? parent : MixPercent(own, parent, t);
       if (frame > 0) {

@@ -135,6 +135,8 @@ class TsSpeedButton : public tk::TSpeedButton {
   bool FDroppedDown = false;
   tk::TButtonLayout FOldLayout = tk::blGlyphLeft;
   tk::String FOldCaption;
+  // Expires when the button is freed: taken before a call that may free it.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace kx

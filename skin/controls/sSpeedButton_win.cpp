@@ -373,9 +373,8 @@ void TsSpeedButton::PaintArrowArea(const TCacheInfo& ci, int W, int H, int AW) {
   const int mi = manager->ConstData().MaskArrowBottom;
   if (!manager->IsValidImgIndex(mi)) return;
   const TsMaskData& mask = manager->ma()[mi];
-  const int fw = mask.R.Width() / std::max<int>(mask.ImageCount, 1);
-  const int fh = mask.R.Height() / (mask.MaskType + 1);
-  DrawMaskImage(cache, tk::TPoint{(AW - fw) / 2 + W - AW + 1, (H - fh) / 2}, s, MakeCacheInfo(cache), mask, 0);
+  const tk::TSize f = MaskFrameSize(mask);
+  DrawMaskImage(cache, tk::TPoint{(AW - f.cx) / 2 + W - AW + 1, (H - f.cy) / 2}, s, MakeCacheInfo(cache), mask, 0);
 }
 
 void TsSpeedButton::DrawCaption() {
@@ -509,10 +508,13 @@ void TsSpeedButton::MouseDown(tk::TMouseButton Button, tk::TShiftState Shift, in
   GraphRepaint();
   const tk::TPoint p = ClientToScreen(tk::TPoint{0, Height() + 1});
   FDropdownMenu->SetPopupComponent(this);
+  const std::weak_ptr<bool> alive = FAlive;
   FDropdownMenu->Popup(p.X, p.Y);
-  FDroppedDown = false;
   Shared.DropDownOpen = false;
   Shared.DropDownButton = nullptr;
+  // The menu's handlers, or what its loop dispatched, may have freed us.
+  if (alive.expired()) return;
+  FDroppedDown = false;
   POINT cur{};
   ::GetCursorPos(&cur);
   if (!(cur.x >= p.X && cur.x < p.X + Width() && cur.y >= p.Y - Height() - 1 && cur.y < p.Y - 1))
@@ -623,7 +625,10 @@ void TsSpeedButton::WndProc(tk::TMessage& m) {
     default: break;
   }
   if (FHandler->HandleSkinMessage(m)) return;
+  // A click or a drop-down menu may free the button before this returns.
+  const std::weak_ptr<bool> alive = FAlive;
   tk::TSpeedButton::WndProc(m);
+  if (alive.expired()) return;
   switch (m.Msg) {
     case WM_MOVE:
       if (Designing() && !d.UpdatingFlag()) Repaint();

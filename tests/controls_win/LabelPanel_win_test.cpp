@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/controls/sLabel.h"
+#include "skin/controls/sPanel.h"
 #include "skin/data/sSkinManager.h"
 #include "tests/controls_win/Support_win.h"
 #include "toolkit/ExtCtrls.h"
@@ -278,6 +279,44 @@ TEST_F(SkinnedLabelTest, AHoveredLinkLetsGoWhenItsMoveIsHandledAfterThePointerLe
   ::SendMessageW(Panel->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
   test::PumpPending();
   EXPECT_FALSE(l->MouseAbove());
+}
+
+TEST_F(SkinnedLabelTest, AWebLabelShowsTheSkinnedPanelBehindTheLinkNotItsOwnColour) {
+  auto* skinned = Create<kx::TsPanel>(Form.Get());
+  skinned->SetParent(Form.Get());
+  skinned->SetSkinSection(L"FILL");
+  skinned->SetBounds(0, 0, 160, 40);
+  skinned->SetCaption(L"");
+  auto* l = Label<kx::TsWebLabel>(clRed);
+  l->SetParent(skinned);
+  l->SetColor(RGBColor(0, 200, 0));
+  skinned->PaintTo(Shot.Canvas()->Handle(), 0, 0);
+  EXPECT_EQ(PixelAt(Shot, 118, 30), RGBColor(250, 240, 10));
+}
+
+// A panel paints a plain mix of its colour and its parent's only when it keeps
+// no picture of its own: one that took its indexes as fully see-through over
+// a flat parent, whose section then asks for half.
+TEST_F(SkinnedLabelTest, APanelMixesTheRealColourOfAParentThatAnswersWithASystemColour) {
+  Manager->gd().push_back(Section(L"CLEAR", clBlack, clBlack));
+  Manager->gd().back().Transparency = 100;
+  auto* parent = Create<kx::TsPanel>(Form.Get());
+  parent->SetParent(Form.Get());
+  parent->SetSkinSection(L"FILL");
+  parent->SkinData()->SetCustomColor(true);
+  parent->SetColor(clBtnFace);
+  parent->SetBounds(0, 0, 160, 40);
+  auto* clear = Create<kx::TsPanel>(Form.Get());
+  clear->SetParent(parent);
+  clear->SetSkinSection(L"CLEAR");
+  clear->SetCaption(L"");
+  clear->SetBounds(10, 5, 60, 30);
+  Manager->gd().back().Transparency = 50;
+  clear->PaintTo(Shot.Canvas()->Handle(), 0, 0);
+  const TColor shown = PixelAt(Shot, 30, 15), face = ColorToRGB(clBtnFace);
+  // Half of black and half of the real face colour, in every channel.
+  const auto channel = [](TColor c, int Shift) { return static_cast<int>((c >> Shift) & 0xFF); };
+  for (const int shift : {0, 8, 16}) EXPECT_NEAR(channel(shown, shift), channel(face, shift) / 2.0, 1) << shift;
 }
 
 class PanelTest : public ::testing::Test {
