@@ -405,6 +405,22 @@ bool RedrawsSystemBar(const tk::TMessage& m, HWND h) {
   }
 }
 
+// An edit window reads a thumb position as the signed 16 bits of WParam, so
+// in a note of more than 32,767 lines the drag would jump back to the top.
+// It answers its line count; other windows leave that message unanswered.
+bool ThumbBeyondWParam(HWND h, uint32_t Msg, int Code, int Pos) {
+  if (Msg != WM_VSCROLL || (Code != SB_THUMBTRACK && Code != SB_THUMBPOSITION)) return false;
+  return (Pos < 0 || Pos > 0x7FFF) && ::SendMessageW(h, EM_GETLINECOUNT, 0, 0) > 0;
+}
+
+// The edit's vertical position is its first visible line; it limits the
+// scroll to its last page itself.
+void ScrollEditToLine(HWND h, int Line) {
+  const int first = static_cast<int>(::SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0));
+  const int by = std::max(Line, 0) - first;  // the first line is never negative
+  if (by != 0) ::SendMessageW(h, EM_LINESCROLL, 0, by);
+}
+
 }  // namespace
 
 // --- Bars ---------------------------------------------------------------------------------
@@ -481,7 +497,8 @@ bool BarIsActive(const TkxScrollBar& Bar) {
 void SendScrollCommand(HWND h, uint32_t Msg, int Code, int Pos) {
   const intptr_t what = MAKELONG(Code, Msg);
   intptr_t lp = Pos;
-  if (SendCommand(h, KX_SCROLLSTART, what) != 1) {
+  const bool readsLParam = SendCommand(h, KX_SCROLLSTART, what) == 1;
+  if (!readsLParam) {
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_POS;
@@ -489,7 +506,8 @@ void SendScrollCommand(HWND h, uint32_t Msg, int Code, int Pos) {
     if (Code == SB_THUMBTRACK) ::SetScrollInfo(h, Msg == WM_HSCROLL ? SB_HORZ : SB_VERT, &si, FALSE);
     lp = 0;
   }
-  ::SendMessageW(h, Msg, MAKEWPARAM(Code, std::clamp(Pos, 0, 0xFFFF)), lp);
+  if (!readsLParam && ThumbBeyondWParam(h, Msg, Code, Pos)) ScrollEditToLine(h, Pos);
+  else ::SendMessageW(h, Msg, MAKEWPARAM(Code, std::clamp(Pos, 0, 0xFFFF)), lp);
   SendCommand(h, KX_SCROLLDONE, what);
 }
 

@@ -73,6 +73,14 @@ class ScrollBars : public ::testing::Test {
   }
 
   int FirstLine() const { return static_cast<int>(::SendMessageW(Edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+  // The first line of the last page.
+  int LastPageLine() const {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    ::GetScrollInfo(Edit, SB_VERT, &si);
+    return si.nMax - static_cast<int>(si.nPage) + 1;
+  }
   tk::TRect Bar() const { return VertBarRect(*A); }  // screen
   POINT DownArrow() const { return POINT{(Bar().Left + Bar().Right) / 2, Bar().Bottom - 5}; }
   TkxThumb Thumb() const {
@@ -202,12 +210,28 @@ TEST_F(ScrollBars, DraggingTheThumbToTheBottomShowsTheLastLine) {
   EXPECT_GT(FirstLine(), 100);
   MoveTo(POINT{x, b.Bottom + 40});
   Release();
-  SCROLLINFO si{};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_ALL;
-  ::GetScrollInfo(Edit, SB_VERT, &si);
-  EXPECT_EQ(FirstLine(), si.nMax - static_cast<int>(si.nPage) + 1);
+  EXPECT_EQ(FirstLine(), LastPageLine());
   EXPECT_FALSE(A->fThumbTracking);
+}
+
+// Beyond 32,767 lines a line number no longer fits the 16 bits of the
+// scroll message's position.
+TEST_F(ScrollBars, DraggingTheThumbOfA120000LineNoteShowsTheMiddleAndTheLastLine) {
+  constexpr int kLong = 120000;
+  ::SendMessageW(Edit, EM_SETLIMITTEXT, 0, 0);
+  ::SetWindowTextW(Edit, Lines(kLong, L"").c_str());
+  Attach();
+  const tk::TRect b = Bar();
+  const int x = (b.Left + b.Right) / 2, arrow = ::GetSystemMetrics(SM_CXHSCROLL);
+  const int thumb = Thumb().Length;
+  Press(POINT{x, Thumb().Start});
+  MoveTo(POINT{x, b.Top + arrow + (b.Height() - 2 * arrow - thumb) / 2});
+  // One pixel of the track is some 600 lines.
+  EXPECT_NEAR(FirstLine(), kLong / 2, 1500);
+  MoveTo(POINT{x, b.Bottom + 40});
+  Release();
+  EXPECT_EQ(::SendMessageW(Edit, EM_GETLINECOUNT, 0, 0), kLong + 1);  // the empty line after the last break
+  EXPECT_EQ(FirstLine(), LastPageLine());
 }
 
 TEST_F(ScrollBars, TheHoveredThumbLightsUpUntilTheMouseLeavesTheBar) {
