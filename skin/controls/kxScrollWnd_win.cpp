@@ -707,19 +707,26 @@ void TkxScrollWnd::WMNCCalcSize(tk::TMessage& m) {
   auto* r = reinterpret_cast<RECT*>(m.LParam);
   const RECT old = r ? *r : RECT{};
   const LONG style = ::GetWindowLongW(CtrlHandle, GWL_STYLE);
+  // The window's own calculation may free the adapter.
+  const std::weak_ptr<bool> token = FAlive;
   if (style & (WS_VSCROLL | WS_HSCROLL)) {
-    TkxFlagScope prevent(bPreventStyleChange);
+    bPreventStyleChange = true;
     ::SetWindowLongW(CtrlHandle, GWL_STYLE, style & ~(WS_VSCROLL | WS_HSCROLL));
     struct TRestore {
+      TkxScrollWnd* a;
+      const std::weak_ptr<bool>& token;
       HWND h;
       LONG s;
-      ~TRestore() { ::SetWindowLongW(h, GWL_STYLE, s); }
-    } restore{CtrlHandle, style};
+      ~TRestore() {
+        ::SetWindowLongW(h, GWL_STYLE, s);
+        if (token.lock()) a->bPreventStyleChange = false;
+      }
+    } restore{this, token, CtrlHandle, style};
     CallPrevWndProc(m);
   } else {
     CallPrevWndProc(m);
   }
-  if (!r || !sBarHorz || !sBarVert) return;
+  if (!Alive(token) || !r || !sBarHorz || !sBarVert) return;
   cxLeftEdge = r->left - old.left;
   cxRightEdge = old.right - r->right;
   cyTopEdge = r->top - old.top;
@@ -867,7 +874,12 @@ void TkxScrollWnd::WMTimer(tk::TMessage& m) {
         PaintBars(this, h, nullptr);
       }
       break;
-    default: CallPrevWndProc(m); break;
+    default: {
+      const std::weak_ptr<bool> token = FAlive;
+      CallPrevWndProc(m);
+      if (!Alive(token)) return;
+      break;
+    }
   }
   if (!DontRepaint && !fThumbTracking) RefreshBars(this, true);
 }
@@ -875,7 +887,9 @@ void TkxScrollWnd::WMTimer(tk::TMessage& m) {
 void TkxScrollWnd::WMNCPaint(tk::TMessage& m) {
   // Default first: the system's frame (and its bar, where the style shows
   // one), then the skinned bars over it.
+  const std::weak_ptr<bool> token = FAlive;
   CallPrevWndProc(m);
+  if (!Alive(token)) return;
   if (::IsWindowVisible(CtrlHandle) && !DontRepaint && !(SkinData && SkinData->IsUpdating()))
     PaintBars(this, CtrlHandle, nullptr);
 }
@@ -894,7 +908,11 @@ void TkxScrollWnd::WMStyleChanged(tk::TMessage& m) {
 
 void TkxScrollWnd::WMDestroy(tk::TMessage& m) {
   ForgetTracking(CtrlHandle);
-  TkxMainWnd::kxWndProc(m);  // the window's own handling, then the adapter lets go
+  // The window's own handling, then the adapter lets go; the owner may free
+  // the adapter on its window's end.
+  const std::weak_ptr<bool> token = FAlive;
+  TkxMainWnd::kxWndProc(m);
+  if (!token.lock()) return;
   sBarHorz.reset();
   sBarVert.reset();
 }

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "skin/controls/kxScrollWnd.h"
@@ -286,6 +289,97 @@ TEST_F(ScrollBars, DetachingGivesTheSystemBarBackAndKeepsALaterSubclass) {
   EXPECT_EQ(FirstLine(), 3);
   ::RedrawWindow(Edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
   EXPECT_FALSE(Near(ScreenPixel(thumb), kThumb));
+}
+
+// An adapter whose memory, once freed, stays filled with a mark until the
+// test lets it go, so that anything written to it afterwards shows.
+class TWatchedScrollWnd : public TkxScrollWnd {
+ public:
+  using TkxScrollWnd::TkxScrollWnd;
+  static void operator delete(void* p, std::size_t n) {
+    std::memset(p, kMark, n);
+    Freed = std::span(static_cast<unsigned char*>(p), n);
+  }
+  static bool Untouched() {
+    return !Freed.empty() && std::all_of(Freed.begin(), Freed.end(), [](unsigned char c) { return c == kMark; });
+  }
+  static void LetGo() {
+    ::operator delete(Freed.data());
+    Freed = {};
+  }
+
+ private:
+  static constexpr unsigned char kMark = 0xCC;
+  static inline std::span<unsigned char> Freed;
+};
+
+// Access faults while it lives: a window procedure's faults may be
+// swallowed by the system on their way out.
+class TFaultCount {
+ public:
+  TFaultCount() : FHandler(::AddVectoredExceptionHandler(1, &Count)) { Faults = 0; }
+  ~TFaultCount() { ::RemoveVectoredExceptionHandler(FHandler); }
+  int Get() const { return Faults; }
+
+ private:
+  static LONG CALLBACK Count(EXCEPTION_POINTERS* e) {
+    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) ++Faults;
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  static inline int Faults = 0;
+  void* FHandler;
+};
+
+// A procedure under the adapter that frees it while handling one message,
+// as an owner does when its window ends or is rebuilt.
+WNDPROC UnderPrev = nullptr;
+UINT FreeOn = 0;
+TkxScrollWnd** Victim = nullptr;
+LRESULT CALLBACK FreeingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  const LRESULT r = ::CallWindowProcW(UnderPrev, w, m, wp, lp);
+  if (m == FreeOn && Victim && *Victim) DetachScrollBars(w, true, false, *Victim);
+  return r;
+}
+
+TEST_F(ScrollBars, AnAdapterFreedWhileItsWindowHandlesAMessageIsNotTouchedAgain) {
+  const struct {
+    const char* what;
+    UINT msg;
+    std::function<void(HWND)> send;
+  } cases[] = {
+      {"the window destroyed", WM_DESTROY, [](HWND w) { ::DestroyWindow(w); }},
+      {"the frame recalculated", WM_NCCALCSIZE,
+       [](HWND w) {
+         ::SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+       }},
+  };
+  for (const auto& c : cases) {
+    UnderPrev = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(Edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FreeingProc)));
+    PumpPending();
+    const size_t gdi = tk::test::GdiObjects();
+    A = AttachAdapter<TWatchedScrollWnd>(Edit, true, tk::String(L"EDIT"), Manager, nullptr);
+    PumpPending();
+    FreeOn = c.msg;
+    Victim = &A;
+    {
+      const TFaultCount faults;
+      c.send(Edit);
+      PumpPending();
+      EXPECT_EQ(faults.Get(), 0) << c.what;
+    }
+    EXPECT_EQ(A, nullptr) << c.what;
+    EXPECT_TRUE(TWatchedScrollWnd::Untouched()) << c.what;
+    TWatchedScrollWnd::LetGo();
+    Victim = nullptr;
+    if (::IsWindow(Edit)) {
+      EXPECT_EQ(::GetWindowLongPtrW(Edit, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&FreeingProc)) << c.what;
+    }
+    ::DestroyWindow(Host);
+    PumpPending();
+    EXPECT_EQ(tk::test::GdiObjects(), gdi) << c.what;
+    SetUp();
+  }
 }
 
 TEST_F(ScrollBars, AttachingDetachingAndSwitchingTextLeakNoGdiObjects) {
