@@ -599,7 +599,18 @@ void PaintDraggedBar(TkxScrollWnd& a, TkxScrollBar& bar, int Start) {
   PaintBar(a, bar, dc, TPaintRequest{Start, -1, true});
 }
 
-void DragThumb(TkxScrollWnd& a, tk::TPoint p) {
+// Sends one scroll command with the window's own refreshes held back. The
+// window's handling may free the adapter: false when it did.
+bool SendQuietly(TkxScrollWnd& a, const std::weak_ptr<bool>& Token, uint32_t Msg, int Code, int Pos) {
+  const bool was = a.DontRepaint;
+  a.DontRepaint = true;
+  SendScrollCommand(a.CtrlHandle, Msg, Code, Pos);
+  if (const auto alive = Token.lock(); !alive || !*alive) return false;
+  a.DontRepaint = was;
+  return true;
+}
+
+void DragThumb(TkxScrollWnd& a, tk::TPoint p, const std::weak_ptr<bool>& Token) {
   TkxScrollTracking& t = ScrollTracking;
   TkxScrollBar* bar = BarOf(a, t.PressedBar);
   if (!bar) return;
@@ -611,10 +622,7 @@ void DragThumb(TkxScrollWnd& a, tk::TPoint p) {
   const int pos = DraggedPosition(bar->Values(), start - trackStart, trackEnd - trackStart, t.ThumbSize);
   if (pos != t.LastTrackPos) {
     bar->ScrollInfo.nTrackPos = pos;
-    {
-      TkxFlagScope quiet(a.DontRepaint);
-      SendScrollCommand(a.CtrlHandle, t.ScrollMsg, SB_THUMBTRACK, pos);
-    }
+    if (!SendQuietly(a, Token, t.ScrollMsg, SB_THUMBTRACK, pos)) return;
     t.LastTrackPos = pos;
   }
   // After the command: the window's scrolling drew the system bar.
@@ -624,8 +632,9 @@ void DragThumb(TkxScrollWnd& a, tk::TPoint p) {
 // Ends a press, by the button's release or by the capture taken away: the
 // repeat stops, the window hears the end of the scroll, the bar is drawn
 // released. The state is cleared first, so the capture change that our
-// own ReleaseCapture causes finds nothing to end.
-void EndPress(TkxScrollWnd& a) {
+// own ReleaseCapture causes finds nothing to end. False when the window's
+// handling freed the adapter.
+bool EndPress(TkxScrollWnd& a, const std::weak_ptr<bool>& Token) {
   TkxScrollTracking& t = ScrollTracking;
   const HWND h = a.CtrlHandle;
   const int part = t.PressedPart;
@@ -635,18 +644,15 @@ void EndPress(TkxScrollWnd& a) {
   t.RepeatTimer = 0;
   KillTimers(h);
   if (::GetCapture() == h) ::ReleaseCapture();
-  {
-    TkxFlagScope quiet(a.DontRepaint);
-    if (IsLinePart(part)) {
-      SendScrollCommand(h, msg, SB_ENDSCROLL, 0);
-    } else if (part == sbpThumb) {
-      SendScrollCommand(h, msg, SB_THUMBPOSITION, t.LastTrackPos);
-      a.fThumbTracking = false;
-      SendScrollCommand(h, msg, SB_ENDSCROLL, t.LastTrackPos);
-    }
+  if (IsLinePart(part) && !SendQuietly(a, Token, msg, SB_ENDSCROLL, 0)) return false;
+  if (part == sbpThumb) {
+    if (!SendQuietly(a, Token, msg, SB_THUMBPOSITION, t.LastTrackPos)) return false;
+    a.fThumbTracking = false;
+    if (!SendQuietly(a, Token, msg, SB_ENDSCROLL, t.LastTrackPos)) return false;
   }
   a.fThumbTracking = false;
   RefreshBars(&a, true);
+  return true;
 }
 
 }  // namespace
@@ -668,8 +674,8 @@ void TkxScrollWnd::kxWndProc(tk::TMessage& m) {
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
       if (ScrollTracking.CurWnd == CtrlHandle && ScrollTracking.PressedPart != -1 &&
-          (m.Msg == WM_CANCELMODE || reinterpret_cast<HWND>(m.LParam) != CtrlHandle))
-        EndPress(*this);
+          (m.Msg == WM_CANCELMODE || reinterpret_cast<HWND>(m.LParam) != CtrlHandle) && !EndPress(*this, FAlive))
+        return;
       break;
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONUP:
@@ -766,7 +772,7 @@ void TkxScrollWnd::WMNCLButtonDown(tk::TMessage& m) {
     return CallPrevWndProc(m);
   }
   // Any press before (one whose release never came) ends here.
-  if (t.PressedPart != -1 && t.CurWnd == CtrlHandle) EndPress(*this);
+  if (t.PressedPart != -1 && t.CurWnd == CtrlHandle && !EndPress(*this, FAlive)) return;
   const HWND h = CtrlHandle;
   t.CurWnd = h;
   t.ScrollMsg = bar->Vertical() ? WM_VSCROLL : WM_HSCROLL;
@@ -782,7 +788,9 @@ void TkxScrollWnd::WMNCLButtonDown(tk::TMessage& m) {
   if (IsLinePart(t.PressedPart)) {
     t.PressedPartUnderMouse = part;
     PaintBars(this, h, nullptr);
+    const std::weak_ptr<bool> token = FAlive;
     SendScrollCommand(h, t.ScrollMsg, part, 0);
+    if (!token.lock()) return;
     t.PressedPartUnderMouse = t.PressedPart;
     t.RepeatTimer = ::SetTimer(h, kxFirstRepeatTimer, 300, nullptr) ? kxFirstRepeatTimer : 0;
     RefreshBars(this, true);
@@ -824,7 +832,7 @@ void TkxScrollWnd::WMNCMouseMove(tk::TMessage& m) {
 bool TkxScrollWnd::WMMouseMove(tk::TMessage& m) {
   TkxScrollTracking& t = ScrollTracking;
   if (t.CurWnd != CtrlHandle || t.PressedPart == -1) return false;
-  if (fThumbTracking) DragThumb(*this, ScreenPointOf(CtrlHandle, m));
+  if (fThumbTracking) DragThumb(*this, ScreenPointOf(CtrlHandle, m), FAlive);
   else FollowPressedPart(*this, ScreenPointOf(CtrlHandle, m));
   return true;
 }
@@ -832,8 +840,8 @@ bool TkxScrollWnd::WMMouseMove(tk::TMessage& m) {
 bool TkxScrollWnd::WMLButtonUp(tk::TMessage&) {
   TkxScrollTracking& t = ScrollTracking;
   if (t.CurWnd != CtrlHandle || t.PressedPart == -1) return false;
-  EndPress(*this);
-  return false;  // the window sees its button-up as well
+  // The window sees its button-up as well, unless the release freed the adapter.
+  return !EndPress(*this, FAlive);
 }
 
 void TkxScrollWnd::WMTimer(tk::TMessage& m) {
@@ -852,10 +860,7 @@ void TkxScrollWnd::WMTimer(tk::TMessage& m) {
         break;
       }
       FollowPressedPart(*this, CursorPos());
-      if (t.PressedPartUnderMouse != -1) {
-        TkxFlagScope quiet(DontRepaint);
-        SendScrollCommand(h, t.ScrollMsg, t.PressedPartUnderMouse, 0);
-      }
+      if (t.PressedPartUnderMouse != -1 && !SendQuietly(*this, FAlive, t.ScrollMsg, t.PressedPartUnderMouse, 0)) return;
       break;
     case kxHoverTimer:
       if (t.CurWnd != h || t.HoverBar == -1) {

@@ -352,6 +352,13 @@ TEST_F(ScrollBars, AnAdapterFreedWhileItsWindowHandlesAMessageIsNotTouchedAgain)
        [](HWND w) {
          ::SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
        }},
+      {"the thumb dragged", WM_VSCROLL,
+       [this](HWND) {
+         const tk::TRect b = Bar();
+         Press(OnThumb());
+         MoveTo(POINT{(b.Left + b.Right) / 2, b.Bottom - 30});
+         Release();
+       }},
   };
   for (const auto& c : cases) {
     UnderPrev = reinterpret_cast<WNDPROC>(
