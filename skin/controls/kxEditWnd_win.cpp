@@ -345,16 +345,18 @@ void TkxEditWnd::WMPrint(tk::TMessage& m) {
   RefreshCorners();
   CopyFrame(dc);
   PaintBars(this, CtrlHandle, dc);
-  const int saved = ::SaveDC(dc);
-  const int e = cxLeftEdge;
-  int w = WndSize.cx - 2 * e, h = WndSize.cy - 2 * e;
-  if (sBarVert && sBarVert->fScrollVisible) w -= BarMetric(*sBarVert, 1, false);
-  if (sBarHorz && sBarHorz->fScrollVisible) h -= BarMetric(*sBarHorz, 1, false);
-  ::SetViewportOrgEx(dc, e, e, nullptr);
-  ::IntersectClipRect(dc, 0, 0, w, h);
-  ::SendMessageW(CtrlHandle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-  ::SendMessageW(CtrlHandle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_OWNED);
-  ::RestoreDC(dc, saved);
+  {
+    const tk::TDCState state(dc);
+    const int e = cxLeftEdge;
+    int w = WndSize.cx - 2 * e, h = WndSize.cy - 2 * e;
+    if (sBarVert && sBarVert->fScrollVisible) w -= BarMetric(*sBarVert, 1, false);
+    if (sBarHorz && sBarHorz->fScrollVisible) h -= BarMetric(*sBarHorz, 1, false);
+    // From the DC's own origin: the caller may print the window anywhere in it.
+    ::OffsetViewportOrgEx(dc, e, e, nullptr);
+    ::IntersectClipRect(dc, 0, 0, w, h);
+    ::SendMessageW(CtrlHandle, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    ::SendMessageW(CtrlHandle, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_OWNED);
+  }
   SkinData->CtrlSkinState &= uint16_t(~kxStatePrinting);
   m.Result = 0;
 }

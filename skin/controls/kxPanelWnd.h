@@ -47,6 +47,7 @@ class TkxPanelWnd : public TkxMainWnd {
   // Half the difference of the window and client widths: the border.
   int BorderWidth() const;
   void PanelCommand(tk::TMessage& m);
+  void WMSetText(tk::TMessage& m, bool Visible);
   void WMPaint(tk::TMessage& m);
   void WMEraseBkgnd(tk::TMessage& m);
 };

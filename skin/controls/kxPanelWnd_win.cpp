@@ -196,14 +196,7 @@ void TkxPanelWnd::kxWndProc(tk::TMessage& m) {
   const bool visible = ::IsWindowVisible(CtrlHandle) != 0;
   switch (m.Msg) {
     case SM_KESTRIXCMD: return PanelCommand(m);
-    case WM_SETTEXT:
-      if (!visible) break;
-      SendRedraw(CtrlHandle, false);
-      TkxMainWnd::kxWndProc(m);
-      SendRedraw(CtrlHandle, true);
-      SkinData->BGChanged = true;
-      ::SendMessageW(CtrlHandle, WM_PAINT, 0, 0);
-      return;
+    case WM_SETTEXT: return WMSetText(m, visible);
     case WM_PAINT: return WMPaint(m);
     case WM_ERASEBKGND: return WMEraseBkgnd(m);
     case WM_UPDATEUISTATE: m.Result = 1; return;
@@ -213,8 +206,11 @@ void TkxPanelWnd::kxWndProc(tk::TMessage& m) {
       return;
     case WM_PARENTNOTIFY:
       if (!ChildCreatedOrDestroyed(m)) break;
-      TkxMainWnd::kxWndProc(m);
-      if (m.WParamLo() == WM_CREATE) ControlAdded(CtrlHandle, SkinData->FOwnerControl);
+      {
+        const std::weak_ptr<bool> token = FAlive;
+        TkxMainWnd::kxWndProc(m);
+        if (Alive(token) && m.WParamLo() == WM_CREATE) ControlAdded(CtrlHandle, SkinData->FOwnerControl);
+      }
       return;
     case WM_PRINT: {
       const HDC dc = reinterpret_cast<HDC>(m.WParam);
@@ -229,6 +225,20 @@ void TkxPanelWnd::kxWndProc(tk::TMessage& m) {
   const std::weak_ptr<bool> token = FAlive;
   TkxMainWnd::kxWndProc(m);
   if (m.Msg == WM_WINDOWPOSCHANGING && Alive(token)) ::SendMessageW(CtrlHandle, WM_NCPAINT, 1, 0);
+}
+
+// The caption is drawn by the skin: the window's own drawing of it is held
+// back. The window's handling may free the adapter.
+void TkxPanelWnd::WMSetText(tk::TMessage& m, bool Visible) {
+  if (!Visible) return TkxMainWnd::kxWndProc(m);
+  const HWND h = CtrlHandle;
+  SendRedraw(h, false);
+  const std::weak_ptr<bool> token = FAlive;
+  TkxMainWnd::kxWndProc(m);
+  SendRedraw(h, true);
+  if (!Alive(token)) return;
+  SkinData->BGChanged = true;
+  ::SendMessageW(h, WM_PAINT, 0, 0);
 }
 
 void TkxPanelWnd::PanelCommand(tk::TMessage& m) {

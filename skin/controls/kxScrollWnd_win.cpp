@@ -405,6 +405,22 @@ bool RedrawsSystemBar(const tk::TMessage& m, HWND h) {
   }
 }
 
+// An edit window reads a thumb position as the signed 16 bits of WParam, so
+// in a note of more than 32,767 lines the drag would jump back to the top.
+// It answers its line count; other windows leave that message unanswered.
+bool ThumbBeyondWParam(HWND h, uint32_t Msg, int Code, int Pos) {
+  if (Msg != WM_VSCROLL || (Code != SB_THUMBTRACK && Code != SB_THUMBPOSITION)) return false;
+  return (Pos < 0 || Pos > 0x7FFF) && ::SendMessageW(h, EM_GETLINECOUNT, 0, 0) > 0;
+}
+
+// The edit's vertical position is its first visible line; it limits the
+// scroll to its last page itself.
+void ScrollEditToLine(HWND h, int Line) {
+  const int first = static_cast<int>(::SendMessageW(h, EM_GETFIRSTVISIBLELINE, 0, 0));
+  const int by = std::max(Line, 0) - first;  // the first line is never negative
+  if (by != 0) ::SendMessageW(h, EM_LINESCROLL, 0, by);
+}
+
 }  // namespace
 
 // --- Bars ---------------------------------------------------------------------------------
@@ -481,7 +497,8 @@ bool BarIsActive(const TkxScrollBar& Bar) {
 void SendScrollCommand(HWND h, uint32_t Msg, int Code, int Pos) {
   const intptr_t what = MAKELONG(Code, Msg);
   intptr_t lp = Pos;
-  if (SendCommand(h, KX_SCROLLSTART, what) != 1) {
+  const bool readsLParam = SendCommand(h, KX_SCROLLSTART, what) == 1;
+  if (!readsLParam) {
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_POS;
@@ -489,7 +506,8 @@ void SendScrollCommand(HWND h, uint32_t Msg, int Code, int Pos) {
     if (Code == SB_THUMBTRACK) ::SetScrollInfo(h, Msg == WM_HSCROLL ? SB_HORZ : SB_VERT, &si, FALSE);
     lp = 0;
   }
-  ::SendMessageW(h, Msg, MAKEWPARAM(Code, std::clamp(Pos, 0, 0xFFFF)), lp);
+  if (!readsLParam && ThumbBeyondWParam(h, Msg, Code, Pos)) ScrollEditToLine(h, Pos);
+  else ::SendMessageW(h, Msg, MAKEWPARAM(Code, std::clamp(Pos, 0, 0xFFFF)), lp);
   SendCommand(h, KX_SCROLLDONE, what);
 }
 
@@ -581,7 +599,18 @@ void PaintDraggedBar(TkxScrollWnd& a, TkxScrollBar& bar, int Start) {
   PaintBar(a, bar, dc, TPaintRequest{Start, -1, true});
 }
 
-void DragThumb(TkxScrollWnd& a, tk::TPoint p) {
+// Sends one scroll command with the window's own refreshes held back. The
+// window's handling may free the adapter: false when it did.
+bool SendQuietly(TkxScrollWnd& a, const std::weak_ptr<bool>& Token, uint32_t Msg, int Code, int Pos) {
+  const bool was = a.DontRepaint;
+  a.DontRepaint = true;
+  SendScrollCommand(a.CtrlHandle, Msg, Code, Pos);
+  if (const auto alive = Token.lock(); !alive || !*alive) return false;
+  a.DontRepaint = was;
+  return true;
+}
+
+void DragThumb(TkxScrollWnd& a, tk::TPoint p, const std::weak_ptr<bool>& Token) {
   TkxScrollTracking& t = ScrollTracking;
   TkxScrollBar* bar = BarOf(a, t.PressedBar);
   if (!bar) return;
@@ -593,10 +622,7 @@ void DragThumb(TkxScrollWnd& a, tk::TPoint p) {
   const int pos = DraggedPosition(bar->Values(), start - trackStart, trackEnd - trackStart, t.ThumbSize);
   if (pos != t.LastTrackPos) {
     bar->ScrollInfo.nTrackPos = pos;
-    {
-      TkxFlagScope quiet(a.DontRepaint);
-      SendScrollCommand(a.CtrlHandle, t.ScrollMsg, SB_THUMBTRACK, pos);
-    }
+    if (!SendQuietly(a, Token, t.ScrollMsg, SB_THUMBTRACK, pos)) return;
     t.LastTrackPos = pos;
   }
   // After the command: the window's scrolling drew the system bar.
@@ -606,8 +632,9 @@ void DragThumb(TkxScrollWnd& a, tk::TPoint p) {
 // Ends a press, by the button's release or by the capture taken away: the
 // repeat stops, the window hears the end of the scroll, the bar is drawn
 // released. The state is cleared first, so the capture change that our
-// own ReleaseCapture causes finds nothing to end.
-void EndPress(TkxScrollWnd& a) {
+// own ReleaseCapture causes finds nothing to end. False when the window's
+// handling freed the adapter.
+bool EndPress(TkxScrollWnd& a, const std::weak_ptr<bool>& Token) {
   TkxScrollTracking& t = ScrollTracking;
   const HWND h = a.CtrlHandle;
   const int part = t.PressedPart;
@@ -617,18 +644,15 @@ void EndPress(TkxScrollWnd& a) {
   t.RepeatTimer = 0;
   KillTimers(h);
   if (::GetCapture() == h) ::ReleaseCapture();
-  {
-    TkxFlagScope quiet(a.DontRepaint);
-    if (IsLinePart(part)) {
-      SendScrollCommand(h, msg, SB_ENDSCROLL, 0);
-    } else if (part == sbpThumb) {
-      SendScrollCommand(h, msg, SB_THUMBPOSITION, t.LastTrackPos);
-      a.fThumbTracking = false;
-      SendScrollCommand(h, msg, SB_ENDSCROLL, t.LastTrackPos);
-    }
+  if (IsLinePart(part) && !SendQuietly(a, Token, msg, SB_ENDSCROLL, 0)) return false;
+  if (part == sbpThumb) {
+    if (!SendQuietly(a, Token, msg, SB_THUMBPOSITION, t.LastTrackPos)) return false;
+    a.fThumbTracking = false;
+    if (!SendQuietly(a, Token, msg, SB_ENDSCROLL, t.LastTrackPos)) return false;
   }
   a.fThumbTracking = false;
   RefreshBars(&a, true);
+  return true;
 }
 
 }  // namespace
@@ -650,8 +674,8 @@ void TkxScrollWnd::kxWndProc(tk::TMessage& m) {
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
       if (ScrollTracking.CurWnd == CtrlHandle && ScrollTracking.PressedPart != -1 &&
-          (m.Msg == WM_CANCELMODE || reinterpret_cast<HWND>(m.LParam) != CtrlHandle))
-        EndPress(*this);
+          (m.Msg == WM_CANCELMODE || reinterpret_cast<HWND>(m.LParam) != CtrlHandle) && !EndPress(*this, FAlive))
+        return;
       break;
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONUP:
@@ -689,19 +713,26 @@ void TkxScrollWnd::WMNCCalcSize(tk::TMessage& m) {
   auto* r = reinterpret_cast<RECT*>(m.LParam);
   const RECT old = r ? *r : RECT{};
   const LONG style = ::GetWindowLongW(CtrlHandle, GWL_STYLE);
+  // The window's own calculation may free the adapter.
+  const std::weak_ptr<bool> token = FAlive;
   if (style & (WS_VSCROLL | WS_HSCROLL)) {
-    TkxFlagScope prevent(bPreventStyleChange);
+    bPreventStyleChange = true;
     ::SetWindowLongW(CtrlHandle, GWL_STYLE, style & ~(WS_VSCROLL | WS_HSCROLL));
     struct TRestore {
+      TkxScrollWnd* a;
+      const std::weak_ptr<bool>& token;
       HWND h;
       LONG s;
-      ~TRestore() { ::SetWindowLongW(h, GWL_STYLE, s); }
-    } restore{CtrlHandle, style};
+      ~TRestore() {
+        ::SetWindowLongW(h, GWL_STYLE, s);
+        if (token.lock()) a->bPreventStyleChange = false;
+      }
+    } restore{this, token, CtrlHandle, style};
     CallPrevWndProc(m);
   } else {
     CallPrevWndProc(m);
   }
-  if (!r || !sBarHorz || !sBarVert) return;
+  if (!Alive(token) || !r || !sBarHorz || !sBarVert) return;
   cxLeftEdge = r->left - old.left;
   cxRightEdge = old.right - r->right;
   cyTopEdge = r->top - old.top;
@@ -741,7 +772,7 @@ void TkxScrollWnd::WMNCLButtonDown(tk::TMessage& m) {
     return CallPrevWndProc(m);
   }
   // Any press before (one whose release never came) ends here.
-  if (t.PressedPart != -1 && t.CurWnd == CtrlHandle) EndPress(*this);
+  if (t.PressedPart != -1 && t.CurWnd == CtrlHandle && !EndPress(*this, FAlive)) return;
   const HWND h = CtrlHandle;
   t.CurWnd = h;
   t.ScrollMsg = bar->Vertical() ? WM_VSCROLL : WM_HSCROLL;
@@ -757,7 +788,9 @@ void TkxScrollWnd::WMNCLButtonDown(tk::TMessage& m) {
   if (IsLinePart(t.PressedPart)) {
     t.PressedPartUnderMouse = part;
     PaintBars(this, h, nullptr);
+    const std::weak_ptr<bool> token = FAlive;
     SendScrollCommand(h, t.ScrollMsg, part, 0);
+    if (!token.lock()) return;
     t.PressedPartUnderMouse = t.PressedPart;
     t.RepeatTimer = ::SetTimer(h, kxFirstRepeatTimer, 300, nullptr) ? kxFirstRepeatTimer : 0;
     RefreshBars(this, true);
@@ -799,7 +832,7 @@ void TkxScrollWnd::WMNCMouseMove(tk::TMessage& m) {
 bool TkxScrollWnd::WMMouseMove(tk::TMessage& m) {
   TkxScrollTracking& t = ScrollTracking;
   if (t.CurWnd != CtrlHandle || t.PressedPart == -1) return false;
-  if (fThumbTracking) DragThumb(*this, ScreenPointOf(CtrlHandle, m));
+  if (fThumbTracking) DragThumb(*this, ScreenPointOf(CtrlHandle, m), FAlive);
   else FollowPressedPart(*this, ScreenPointOf(CtrlHandle, m));
   return true;
 }
@@ -807,8 +840,8 @@ bool TkxScrollWnd::WMMouseMove(tk::TMessage& m) {
 bool TkxScrollWnd::WMLButtonUp(tk::TMessage&) {
   TkxScrollTracking& t = ScrollTracking;
   if (t.CurWnd != CtrlHandle || t.PressedPart == -1) return false;
-  EndPress(*this);
-  return false;  // the window sees its button-up as well
+  // The window sees its button-up as well, unless the release freed the adapter.
+  return !EndPress(*this, FAlive);
 }
 
 void TkxScrollWnd::WMTimer(tk::TMessage& m) {
@@ -827,10 +860,7 @@ void TkxScrollWnd::WMTimer(tk::TMessage& m) {
         break;
       }
       FollowPressedPart(*this, CursorPos());
-      if (t.PressedPartUnderMouse != -1) {
-        TkxFlagScope quiet(DontRepaint);
-        SendScrollCommand(h, t.ScrollMsg, t.PressedPartUnderMouse, 0);
-      }
+      if (t.PressedPartUnderMouse != -1 && !SendQuietly(*this, FAlive, t.ScrollMsg, t.PressedPartUnderMouse, 0)) return;
       break;
     case kxHoverTimer:
       if (t.CurWnd != h || t.HoverBar == -1) {
@@ -849,7 +879,12 @@ void TkxScrollWnd::WMTimer(tk::TMessage& m) {
         PaintBars(this, h, nullptr);
       }
       break;
-    default: CallPrevWndProc(m); break;
+    default: {
+      const std::weak_ptr<bool> token = FAlive;
+      CallPrevWndProc(m);
+      if (!Alive(token)) return;
+      break;
+    }
   }
   if (!DontRepaint && !fThumbTracking) RefreshBars(this, true);
 }
@@ -857,7 +892,9 @@ void TkxScrollWnd::WMTimer(tk::TMessage& m) {
 void TkxScrollWnd::WMNCPaint(tk::TMessage& m) {
   // Default first: the system's frame (and its bar, where the style shows
   // one), then the skinned bars over it.
+  const std::weak_ptr<bool> token = FAlive;
   CallPrevWndProc(m);
+  if (!Alive(token)) return;
   if (::IsWindowVisible(CtrlHandle) && !DontRepaint && !(SkinData && SkinData->IsUpdating()))
     PaintBars(this, CtrlHandle, nullptr);
 }
@@ -876,7 +913,11 @@ void TkxScrollWnd::WMStyleChanged(tk::TMessage& m) {
 
 void TkxScrollWnd::WMDestroy(tk::TMessage& m) {
   ForgetTracking(CtrlHandle);
-  TkxMainWnd::kxWndProc(m);  // the window's own handling, then the adapter lets go
+  // The window's own handling, then the adapter lets go; the owner may free
+  // the adapter on its window's end.
+  const std::weak_ptr<bool> token = FAlive;
+  TkxMainWnd::kxWndProc(m);
+  if (!token.lock()) return;
   sBarHorz.reset();
   sBarVert.reset();
 }

@@ -76,10 +76,15 @@ class TkxSpeedButtonHandler : public tk::TObject {
   TkxButtonMeasures Measures();
   bool Own(intptr_t Sender) const;
   void RepaintVisible();
+  // False once the handler was freed or let go; take the token (FAlive)
+  // before a call that may free the handler.
+  bool Alive(const std::weak_ptr<bool>& Token) const;
+  void MouseEnterOrLeave(tk::TMessage& m);
 
   TLink* FLink = nullptr;
   std::unique_ptr<TkxCommonHandler> FHandler;
   std::unique_ptr<TsCommonData> FOwnData;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 }  // namespace kx

@@ -93,6 +93,7 @@ TkxSpeedButtonHandler::TkxSpeedButtonHandler(tk::TControl* Btn, bool Repaint, co
 }
 
 TkxSpeedButtonHandler::~TkxSpeedButtonHandler() {
+  *FAlive = false;
   if (!Destroyed && FLink) TLink::Release(FLink);
   FLink = nullptr;
   Destroyed = true;
@@ -105,6 +106,11 @@ tk::String TkxSpeedButtonHandler::Caption() const { return Ctrl ? Ctrl->Caption(
 
 bool TkxSpeedButtonHandler::Own(intptr_t Sender) const {
   return reinterpret_cast<TsSkinManager*>(Sender) == SkinManager;
+}
+
+bool TkxSpeedButtonHandler::Alive(const std::weak_ptr<bool>& Token) const {
+  const auto t = Token.lock();
+  return t && *t && !Destroyed;
 }
 
 void TkxSpeedButtonHandler::RepaintVisible() {
@@ -235,6 +241,8 @@ void TkxSpeedButtonHandler::KX_WMPaint(tk::TMessage& m) {
 
 void TkxSpeedButtonHandler::kxWndProc(tk::TMessage& m) {
   TsCommonData& d = *SkinData;
+  // The skin's commands and the button's own handling may free the handler.
+  const std::weak_ptr<bool> token = FAlive;
   if (m.Msg == SM_KESTRIXCMD) {
     switch (CommandOf(m)) {
       case KX_SKINLOADED:
@@ -244,12 +252,14 @@ void TkxSpeedButtonHandler::kxWndProc(tk::TMessage& m) {
       case KX_SKINREMOVED:
         if (!Own(m.LParam) || Ctrl->IsDestroying()) break;
         FHandler->HandleSkinMessage(m);
+        if (!Alive(token)) return;
         RepaintVisible();
+        if (!Alive(token)) return;
         break;
       case KX_SKINREFRESH:
         if (!Own(m.LParam)) break;
         FHandler->HandleSkinMessage(m);
-        RepaintVisible();
+        if (Alive(token)) RepaintVisible();
         return;
       case KX_PARENTUPDATED:
         if (!d.UpdatingFlag()) break;
@@ -261,6 +271,7 @@ void TkxSpeedButtonHandler::kxWndProc(tk::TMessage& m) {
         d.SetUpdating(false);
         d.BGChanged = true;
         Ctrl->Repaint();
+        if (!Alive(token)) return;
         break;
       case KX_QUERYAPPLICATION: m.Result = AddressAnswer(m, tk::Application); return;
       default: break;
@@ -273,14 +284,17 @@ void TkxSpeedButtonHandler::kxWndProc(tk::TMessage& m) {
       if (!d.Skinned()) break;
       return KX_WMPaint(m);
     case tk::CM_MOUSEENTER:
-    case tk::CM_MOUSELEAVE:
-      d.FMouseAbove = m.Msg == tk::CM_MOUSEENTER;
-      CallPrevWndProc(m);
-      Ctrl->Repaint();
-      return;
+    case tk::CM_MOUSELEAVE: return MouseEnterOrLeave(m);
     default: break;
   }
   CallPrevWndProc(m);
+}
+
+void TkxSpeedButtonHandler::MouseEnterOrLeave(tk::TMessage& m) {
+  SkinData->FMouseAbove = m.Msg == tk::CM_MOUSEENTER;
+  const std::weak_ptr<bool> token = FAlive;
+  CallPrevWndProc(m);
+  if (Alive(token)) Ctrl->Repaint();
 }
 
 }  // namespace kx

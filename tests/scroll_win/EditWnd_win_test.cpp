@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "skin/controls/kxEditWnd.h"
 #include "skin/controls/sMemo.h"
@@ -93,17 +94,24 @@ class TRecreatingMemo : public TsMemo {
   }
 };
 
+// A memo of Memo's class with a vertical bar at the form's corner, shown.
+template <class Memo>
+Memo* ShownMemo(TRelayForm* Form, int W, int H) {
+  Form->SetBounds(50, 50, W + 100, H + 100);
+  auto* memo = tk::Create<Memo>(Form);
+  memo->SetParent(Form);
+  memo->SetBounds(0, 0, W, H);
+  memo->SetScrollBars(tk::ssVertical);
+  memo->Loaded();
+  Form->Show();
+  return memo;
+}
+
 TEST(EditWnd, AColourChangeThatRecreatesTheWindowEndsTheSkinColoursAndANewAdapterTakesOver) {
   TsSkinManager* manager = mgrtest::LoadedManager(L"", L"Pearlmist (internal)");
   {
     mgrtest::TOwned<TRelayForm> form(tk::Create<TRelayForm>(tk::Application));
-    form->SetBounds(50, 50, 500, 400);
-    auto* memo = tk::Create<TRecreatingMemo>(form.get());
-    memo->SetParent(form.get());
-    memo->SetBounds(0, 0, 400, 300);
-    memo->SetScrollBars(tk::ssVertical);
-    memo->Loaded();
-    form->Show();
+    auto* memo = ShownMemo<TRecreatingMemo>(form.get(), 400, 300);
     memo->SetText(L"kept");
     PumpPending();
     // The skin's colours are applied again over a colour of the memo's own.
@@ -118,6 +126,56 @@ TEST(EditWnd, AColourChangeThatRecreatesTheWindowEndsTheSkinColoursAndANewAdapte
     EXPECT_EQ(::GetPropW(memo->Handle(), kxAdapterProp), memo->ListSW());
     EXPECT_FALSE(memo->SkinData()->IsUpdating());
     EXPECT_EQ(memo->Text(), L"kept");
+  }
+  tk::FreeAndNil(manager);
+}
+
+// The window printed into a 32-bit picture whose drawing origin is already
+// moved to Origin.
+std::vector<uint32_t> Printed(HWND w, POINT Origin, SIZE Size) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = Size.cx;
+  bi.bmiHeader.biHeight = -Size.cy;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bmp = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(dc, bmp);
+  ::PatBlt(dc, 0, 0, Size.cx, Size.cy, BLACKNESS);
+  ::SetViewportOrgEx(dc, Origin.x, Origin.y, nullptr);
+  ::SendMessageW(w, WM_PRINT, reinterpret_cast<WPARAM>(dc), PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND);
+  ::GdiFlush();
+  const auto* p = static_cast<const uint32_t*>(bits);
+  std::vector<uint32_t> out(p, p + Size.cx * Size.cy);
+  ::SelectObject(dc, old);
+  ::DeleteObject(bmp);
+  ::DeleteDC(dc);
+  return out;
+}
+
+TEST(EditWnd, PrintingThroughAMovedOriginMovesTheWholePictureByIt) {
+  TsSkinManager* manager = mgrtest::LoadedManager(L"", L"Pearlmist (internal)");
+  {
+    constexpr int kW = 200, kH = 150, kDx = 40, kDy = 30;
+    mgrtest::TOwned<TRelayForm> form(tk::Create<TRelayForm>(tk::Application));
+    auto* memo = ShownMemo<TsMemo>(form.get(), kW, kH);
+    memo->SetText(Lines(40));
+    PumpPending();
+    ASSERT_NE(memo->ListSW(), nullptr);
+    constexpr SIZE kSize{kW + kDx, kH + kDy};
+    const std::vector<uint32_t> plain = Printed(memo->Handle(), POINT{0, 0}, kSize);
+    const std::vector<uint32_t> moved = Printed(memo->Handle(), POINT{kDx, kDy}, kSize);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const uint32_t a = plain[size_t(y * kSize.cx + x)], b = moved[size_t((y + kDy) * kSize.cx + x + kDx)];
+        differing += (a & 0xFFFFFF) != (b & 0xFFFFFF);
+        inked += (a & 0xFFFFFF) == 0;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(inked, kW * kH / 4);  // the picture was printed, not left black
   }
   tk::FreeAndNil(manager);
 }

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "skin/controls/kxScrollWnd.h"
@@ -73,6 +76,14 @@ class ScrollBars : public ::testing::Test {
   }
 
   int FirstLine() const { return static_cast<int>(::SendMessageW(Edit, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+  // The first line of the last page.
+  int LastPageLine() const {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    ::GetScrollInfo(Edit, SB_VERT, &si);
+    return si.nMax - static_cast<int>(si.nPage) + 1;
+  }
   tk::TRect Bar() const { return VertBarRect(*A); }  // screen
   POINT DownArrow() const { return POINT{(Bar().Left + Bar().Right) / 2, Bar().Bottom - 5}; }
   TkxThumb Thumb() const {
@@ -202,12 +213,28 @@ TEST_F(ScrollBars, DraggingTheThumbToTheBottomShowsTheLastLine) {
   EXPECT_GT(FirstLine(), 100);
   MoveTo(POINT{x, b.Bottom + 40});
   Release();
-  SCROLLINFO si{};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_ALL;
-  ::GetScrollInfo(Edit, SB_VERT, &si);
-  EXPECT_EQ(FirstLine(), si.nMax - static_cast<int>(si.nPage) + 1);
+  EXPECT_EQ(FirstLine(), LastPageLine());
   EXPECT_FALSE(A->fThumbTracking);
+}
+
+// Beyond 32,767 lines a line number no longer fits the 16 bits of the
+// scroll message's position.
+TEST_F(ScrollBars, DraggingTheThumbOfA120000LineNoteShowsTheMiddleAndTheLastLine) {
+  constexpr int kLong = 120000;
+  ::SendMessageW(Edit, EM_SETLIMITTEXT, 0, 0);
+  ::SetWindowTextW(Edit, Lines(kLong, L"").c_str());
+  Attach();
+  const tk::TRect b = Bar();
+  const int x = (b.Left + b.Right) / 2, arrow = ::GetSystemMetrics(SM_CXHSCROLL);
+  const int thumb = Thumb().Length;
+  Press(POINT{x, Thumb().Start});
+  MoveTo(POINT{x, b.Top + arrow + (b.Height() - 2 * arrow - thumb) / 2});
+  // One pixel of the track is some 600 lines.
+  EXPECT_NEAR(FirstLine(), kLong / 2, 1500);
+  MoveTo(POINT{x, b.Bottom + 40});
+  Release();
+  EXPECT_EQ(::SendMessageW(Edit, EM_GETLINECOUNT, 0, 0), kLong + 1);  // the empty line after the last break
+  EXPECT_EQ(FirstLine(), LastPageLine());
 }
 
 TEST_F(ScrollBars, TheHoveredThumbLightsUpUntilTheMouseLeavesTheBar) {
@@ -262,6 +289,104 @@ TEST_F(ScrollBars, DetachingGivesTheSystemBarBackAndKeepsALaterSubclass) {
   EXPECT_EQ(FirstLine(), 3);
   ::RedrawWindow(Edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
   EXPECT_FALSE(Near(ScreenPixel(thumb), kThumb));
+}
+
+// An adapter whose memory, once freed, stays filled with a mark until the
+// test lets it go, so that anything written to it afterwards shows.
+class TWatchedScrollWnd : public TkxScrollWnd {
+ public:
+  using TkxScrollWnd::TkxScrollWnd;
+  static void operator delete(void* p, std::size_t n) {
+    std::memset(p, kMark, n);
+    Freed = std::span(static_cast<unsigned char*>(p), n);
+  }
+  static bool Untouched() {
+    return !Freed.empty() && std::all_of(Freed.begin(), Freed.end(), [](unsigned char c) { return c == kMark; });
+  }
+  static void LetGo() {
+    ::operator delete(Freed.data());
+    Freed = {};
+  }
+
+ private:
+  static constexpr unsigned char kMark = 0xCC;
+  static inline std::span<unsigned char> Freed;
+};
+
+// Access faults while it lives: a window procedure's faults may be
+// swallowed by the system on their way out.
+class TFaultCount {
+ public:
+  TFaultCount() : FHandler(::AddVectoredExceptionHandler(1, &Count)) { Faults = 0; }
+  ~TFaultCount() { ::RemoveVectoredExceptionHandler(FHandler); }
+  int Get() const { return Faults; }
+
+ private:
+  static LONG CALLBACK Count(EXCEPTION_POINTERS* e) {
+    if (e->ExceptionRecord->ExceptionCode == EXCEPTION_ACCESS_VIOLATION) ++Faults;
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  static inline int Faults = 0;
+  void* FHandler;
+};
+
+// A procedure under the adapter that frees it while handling one message,
+// as an owner does when its window ends or is rebuilt.
+WNDPROC UnderPrev = nullptr;
+UINT FreeOn = 0;
+TkxScrollWnd** Victim = nullptr;
+LRESULT CALLBACK FreeingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  const LRESULT r = ::CallWindowProcW(UnderPrev, w, m, wp, lp);
+  if (m == FreeOn && Victim && *Victim) DetachScrollBars(w, true, false, *Victim);
+  return r;
+}
+
+TEST_F(ScrollBars, AnAdapterFreedWhileItsWindowHandlesAMessageIsNotTouchedAgain) {
+  const struct {
+    const char* what;
+    UINT msg;
+    std::function<void(HWND)> send;
+  } cases[] = {
+      {"the window destroyed", WM_DESTROY, [](HWND w) { ::DestroyWindow(w); }},
+      {"the frame recalculated", WM_NCCALCSIZE,
+       [](HWND w) {
+         ::SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+       }},
+      {"the thumb dragged", WM_VSCROLL,
+       [this](HWND) {
+         const tk::TRect b = Bar();
+         Press(OnThumb());
+         MoveTo(POINT{(b.Left + b.Right) / 2, b.Bottom - 30});
+         Release();
+       }},
+  };
+  for (const auto& c : cases) {
+    UnderPrev = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(Edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FreeingProc)));
+    PumpPending();
+    const size_t gdi = tk::test::GdiObjects();
+    A = AttachAdapter<TWatchedScrollWnd>(Edit, true, tk::String(L"EDIT"), Manager, nullptr);
+    PumpPending();
+    FreeOn = c.msg;
+    Victim = &A;
+    {
+      const TFaultCount faults;
+      c.send(Edit);
+      PumpPending();
+      EXPECT_EQ(faults.Get(), 0) << c.what;
+    }
+    EXPECT_EQ(A, nullptr) << c.what;
+    EXPECT_TRUE(TWatchedScrollWnd::Untouched()) << c.what;
+    TWatchedScrollWnd::LetGo();
+    Victim = nullptr;
+    if (::IsWindow(Edit)) {
+      EXPECT_EQ(::GetWindowLongPtrW(Edit, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&FreeingProc)) << c.what;
+    }
+    ::DestroyWindow(Host);
+    PumpPending();
+    EXPECT_EQ(tk::test::GdiObjects(), gdi) << c.what;
+    SetUp();
+  }
 }
 
 TEST_F(ScrollBars, AttachingDetachingAndSwitchingTextLeakNoGdiObjects) {

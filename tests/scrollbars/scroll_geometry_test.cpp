@@ -77,6 +77,14 @@ TEST(ScrollGeometry, PartUnderAPoint) {
       {"horizontal: left arrow", Bar(0, 300, 15, 0, false), kHorz, {10, 8}, sbpArrow1},
       {"horizontal: track right of the thumb", Bar(0, 300, 15, 0, false), kHorz, {100, 8}, sbpTrackAfter},
       {"horizontal: below the bar", Bar(0, 300, 15, 0, false), kHorz, {100, 17}, sbpNone},
+      // Each part's first pixel belongs to it, its end to the next part.
+      {"upper arrow's last pixel", Bar(0, 300, 15, 143), kVert, {8, 16}, sbpArrow1},
+      {"track's last pixel above the thumb", Bar(0, 300, 15, 143), kVert, {8, 94}, sbpTrackBefore},
+      {"track's last pixel above the lower arrow", Bar(0, 300, 15, 143), kVert, {8, 182}, sbpTrackAfter},
+      {"lower arrow's first pixel", Bar(0, 300, 15, 143), kVert, {8, 183}, sbpArrow2},
+      {"past the bar's end", Bar(0, 300, 15, 143), kVert, {8, 200}, sbpNone},
+      {"thumb at the top, its first pixel", Bar(0, 300, 15, 0), kVert, {8, 17}, sbpThumb},
+      {"thumb at the bottom, its last pixel", Bar(0, 300, 15, 286), kVert, {8, 182}, sbpThumb},
   };
   for (const Case& c : cases) EXPECT_EQ(BarPart(c.bar, c.r, c.p), c.part) << c.what;
 }
@@ -110,6 +118,45 @@ TEST(ScrollGeometry, DraggedThumbPosition) {
       {"counted from the minimum", Bar(10, 310, 15, 0, false), 0, 166, 10, 10},
   };
   for (const Case& c : cases) EXPECT_EQ(DraggedPosition(c.bar, c.offset, c.track, c.thumb), c.pos) << c.what;
+}
+
+// Ranges, positions and pages at the ends of the integers: nothing wraps.
+TEST(ScrollGeometry, ExtremeRangesKeepTheThumbAndThePositionInBounds) {
+  constexpr int kMin = -2147483647 - 1, kMax = 2147483647;
+  struct ThumbCase {
+    const char* what;
+    TkxBarValues bar;
+    int length, start;
+  } thumbs[] = {
+      {"widest usable range, at its start", Bar(0, kMax - 1, 1, 0), 10, 17},
+      {"widest usable range, at its end", Bar(0, kMax - 1, 1, kMax - 1), 10, 173},
+      {"a position at the top of the integers, past the end", Bar(-1, kMax - 2, 1, kMax), 10, 173},
+      {"a position at the bottom of the integers, before the start", Bar(1, kMax, 1, kMin), 10, 17},
+      {"a range ending at the bottom of the integers", Bar(kMin, kMin + 300, 15, kMin + 286), 10, 173},
+      {"the largest page over an empty range: the whole track", Bar(0, 0, 0xFFFFFFFFu, 0), 166, 17},
+      {"the largest page over the widest range", Bar(0, kMax - 1, 0xFFFFFFFFu, 5), 166, 17},
+  };
+  for (const ThumbCase& c : thumbs) {
+    const TkxThumb t = ThumbGeometry(c.bar, kVert);
+    EXPECT_EQ(t.Length, c.length) << c.what;
+    EXPECT_EQ(t.Start, c.start) << c.what;
+  }
+  EXPECT_FALSE(ThumbFits(Bar(0, 1, 0x7FFFFFFFu, 0), 166));  // a page of every integer
+
+  struct DragCase {
+    const char* what;
+    TkxBarValues bar;
+    int offset, pos;
+  } drags[] = {
+      {"widest range, no page: vertical end stays a position", Bar(0, kMax - 1, 0, 0), 156, kMax},
+      {"widest range, no page: vertical middle", Bar(0, kMax - 1, 0, 0), 78, 1073741824},
+      {"range up to the top integer: vertical end", Bar(1, kMax, 1, 0), 156, kMax},
+      {"range up to the top integer: horizontal end", Bar(1, kMax, 1, 0, false), 156, kMax},
+      {"range from the bottom integer: top", Bar(kMin, -2, 1, 0, false), 0, kMin},
+      {"range from the bottom integer: horizontal end", Bar(kMin, -2, 1, 0, false), 156, -2},
+      {"an offset beyond the track counts as its end", Bar(0, 300, 15, 0, false), 400, 286},
+  };
+  for (const DragCase& c : drags) EXPECT_EQ(DraggedPosition(c.bar, c.offset, 166, 10), c.pos) << c.what;
 }
 
 }  // namespace
