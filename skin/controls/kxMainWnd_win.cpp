@@ -308,8 +308,10 @@ bool TkxMainWnd::Alive(const std::weak_ptr<bool>& Token) const {
 
 void TkxMainWnd::WMDestroy(tk::TMessage& m) {
   if (SkinData) SkinData->HideGlow();
+  // The owner may free the adapter while its window goes.
+  const std::weak_ptr<bool> token = FAlive;
   CallPrevWndProc(m);
-  if (!Destroyed) {
+  if (Alive(token)) {
     TkxMainWnd* self = this;
     UnsubclassWindow(CtrlHandle, false, false, self);
   }
