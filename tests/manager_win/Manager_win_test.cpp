@@ -8,6 +8,7 @@
 #include "skin/framework/sMessages.h"
 #include "skin/paint/sAlphaGraph.h"
 #include "tests/manager_win/Support_win.h"
+#include "toolkit/Messages.h"
 
 namespace {
 
@@ -233,8 +234,11 @@ TEST(SkinManager, TheApplicationWindowHookRecordsShowCommandsAndAnswersMenuBorde
   EXPECT_EQ(m->ShowState(), kx::saMinimize);
   SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_EQ(m->ShowState(), kx::saRestore);
-  EXPECT_EQ(SendMessageW(app, kx::SM_PAINTMENUBORDER, 0, 0), 1);
-  EXPECT_EQ(SendMessageW(app, kx::SM_PAINTMENUITEMBORDER, 0, 0), 1);
+  // The border requests carry a menu's address: served when the engine
+  // sends them, dropped when they come as anyone's plain message.
+  EXPECT_EQ(tk::SendOwnMessage(app, kx::SM_PAINTMENUBORDER), 1);
+  EXPECT_EQ(tk::SendOwnMessage(app, kx::SM_PAINTMENUITEMBORDER), 1);
+  EXPECT_EQ(SendMessageW(app, kx::SM_PAINTMENUITEMBORDER, 0, 0x10), 0);
   PumpPending();
 }
 
