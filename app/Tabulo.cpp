@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "app/Unit1.h"
-#include "skin/data/sSkinManager.h"
+#include "skin/engine/sSkinManager.h"
 #include "toolkit/Forms.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

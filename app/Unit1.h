@@ -10,7 +10,7 @@
 #include "skin/controls/sMemo.h"
 #include "skin/controls/sPanel.h"
 #include "skin/controls/sSpeedButton.h"
-#include "skin/data/sSkinManager.h"
+#include "skin/engine/sSkinManager.h"
 #include "skin/forms/sSkinProvider.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "bench/BenchTiming.h"
-#include "skin/framework/sFadeTimer.h"
+#include "skin/engine/sFadeTimer.h"
 
 namespace {
 

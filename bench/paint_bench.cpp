@@ -16,10 +16,10 @@
 #include <random>
 
 #include "bench/BenchTiming.h"
-#include "skin/paint/BlendRow.h"
-#include "skin/paint/sAlphaGraph.h"
-#include "skin/paint/sBorderTemplate.h"
-#include "skin/paint/sGradient.h"
+#include "skin/pixels/BlendRow.h"
+#include "skin/pixels/sAlphaGraph.h"
+#include "skin/pixels/sBorderTemplate.h"
+#include "skin/pixels/sGradient.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "skin/data/kxBmpReader.h"
-#include "skin/data/kxImageWrite.h"
-#include "skin/data/kxPngReader.h"
-#include "skin/data/kxSkinPack.h"
-#include "skin/data/sSkinLoad.h"
+#include "skin/content/kxBmpReader.h"
+#include "skin/content/kxImageWrite.h"
+#include "skin/content/kxPngReader.h"
+#include "skin/content/kxSkinPack.h"
+#include "skin/content/sSkinLoad.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "skin/data/kxImageWrite.h"
-#include "skin/data/kxSkinPack.h"
+#include "skin/content/kxImageWrite.h"
+#include "skin/content/kxSkinPack.h"
 #include "toolkit/Bitmap.h"
 
 namespace fuzzpics {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "fuzz/FuzzPictures.h"
-#include "skin/data/sSkinLoad.h"
+#include "skin/content/sSkinLoad.h"
 #include "toolkit/MemIniFile.h"
 #include "toolkit/SysUtils.h"
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "skin/data/kxSkinPack.h"
-#include "skin/data/sSkinLoad.h"
+#include "skin/content/kxSkinPack.h"
+#include "skin/content/sSkinLoad.h"
 #include "toolkit/SysUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

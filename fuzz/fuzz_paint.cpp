@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "fuzz/FuzzPictures.h"
-#include "skin/data/sSkinLoad.h"
-#include "skin/paint/sAlphaGraph.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/content/sSkinLoad.h"
+#include "skin/itempaint/sSkinItemPaint.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "toolkit/MemIniFile.h"
 #include "toolkit/SysUtils.h"
 

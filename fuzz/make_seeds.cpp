@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "skin/data/kxImageWrite.h"
-#include "skin/data/kxSkinPack.h"
+#include "skin/content/kxImageWrite.h"
+#include "skin/content/kxSkinPack.h"
 #include "tests/skindata/TestBytes.h"
 
 namespace fs = std::filesystem;

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "skin/controls/kxMainWnd.h"
-#include "skin/paint/kxBtnWndLayout.h"
+#include "skin/layout/kxBtnWndLayout.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Buttons.h"
 #include "toolkit/Types.h"

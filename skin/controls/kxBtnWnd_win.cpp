@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <optional>
 
+#include "skin/base/kxEngineState.h"
+#include "skin/base/sMessages.h"
 #include "skin/controls/kxStdWndPaint.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxEngineState.h"
-#include "skin/framework/kxGlow.h"
-#include "skin/framework/sBackgroundQuery.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sControlPaint.h"
-#include "skin/framework/sMessages.h"
-#include "skin/framework/sSkinText.h"
-#include "skin/paint/sGlyphs.h"
+#include "skin/engine/kxGlow.h"
+#include "skin/engine/sBackgroundQuery.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sControlPaint.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/engine/sSkinText.h"
+#include "skin/pixels/sGlyphs.h"
 #include "toolkit/Handles.h"
 
 namespace kx {

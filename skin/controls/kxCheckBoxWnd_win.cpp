@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <optional>
 
+#include "skin/base/sMessages.h"
 #include "skin/controls/kxStdWndPaint.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/sBackgroundQuery.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sControlPaint.h"
-#include "skin/framework/sMessages.h"
-#include "skin/framework/sSkinText.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sBackgroundQuery.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sControlPaint.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/engine/sSkinText.h"
+#include "skin/itempaint/sSkinItemPaint.h"
 #include "toolkit/Handles.h"
 #include "toolkit/Messages.h"
 

@@ -4,14 +4,14 @@
 
 #include <optional>
 
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/kxEngineState.h"
-#include "skin/framework/sBackgroundQuery.h"
-#include "skin/framework/sCacheToDevice.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sControlPaint.h"
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/base/kxEngineState.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sBackgroundQuery.h"
+#include "skin/engine/sCacheToDevice.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sControlPaint.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Handles.h"
 

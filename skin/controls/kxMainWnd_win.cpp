@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/kxSystemCaps.h"
-#include "skin/framework/sCommonData.h"
+#include "skin/base/kxSystemCaps.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sSkinManager.h"
 #include "toolkit/Forms.h"
 
 namespace kx {

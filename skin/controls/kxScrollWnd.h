@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "skin/controls/kxMainWnd.h"
-#include "skin/framework/kxScrollGeometry.h"
+#include "skin/layout/kxScrollGeometry.h"
 
 namespace kx {
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/kxEngineState.h"
-#include "skin/framework/sBackgroundQuery.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/paint/sAlphaGraph.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/base/kxEngineState.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sBackgroundQuery.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/itempaint/sSkinItemPaint.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Handles.h"
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "skin/controls/kxPanelWnd.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/sBackgroundQuery.h"
-#include "skin/framework/sCacheToDevice.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sBackgroundQuery.h"
+#include "skin/engine/sCacheToDevice.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/itempaint/sSkinItemPaint.h"
 #include "toolkit/Handles.h"
 
 namespace kx {

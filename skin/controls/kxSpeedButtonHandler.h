@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "skin/paint/sButtonLayout.h"
+#include "skin/layout/sButtonLayout.h"
 #include "toolkit/Buttons.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Types.h"

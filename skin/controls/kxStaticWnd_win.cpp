@@ -6,11 +6,11 @@
 #include <optional>
 
 #include "skin/controls/kxStdWndPaint.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/sBackgroundQuery.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sControlPaint.h"
-#include "skin/framework/sSkinText.h"
+#include "skin/engine/sBackgroundQuery.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sControlPaint.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/engine/sSkinText.h"
 #include "toolkit/Handles.h"
 
 namespace kx {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "skin/framework/sCacheInfo.h"
+#include "skin/base/sCacheInfo.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Types.h"

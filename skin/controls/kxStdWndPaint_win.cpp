@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "skin/framework/kxColors.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/base/kxColors.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "toolkit/Handles.h"
 
 namespace kx {

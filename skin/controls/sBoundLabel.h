@@ -4,7 +4,7 @@
 // and frees it, and the label tells it when it goes. UI thread only.
 #pragma once
 
-#include "skin/framework/sBoundLabelPlace.h"
+#include "skin/layout/sBoundLabelPlace.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Types.h"

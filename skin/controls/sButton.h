@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sCommonHandler.h"
-#include "skin/framework/sFadeTimer.h"
-#include "skin/paint/PaintTypes.h"
-#include "skin/paint/sPushButtonLayout.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sCommonHandler.h"
+#include "skin/engine/sFadeTimer.h"
+#include "skin/layout/sPushButtonLayout.h"
+#include "skin/pixels/PaintTypes.h"
 #include "toolkit/StdCtrls.h"
 
 namespace kx {

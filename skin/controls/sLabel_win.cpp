@@ -3,15 +3,15 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "skin/base/kxColors.h"
+#include "skin/base/kxEngineState.h"
 #include "skin/controls/sBoundLabel.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxColors.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/kxEngineState.h"
-#include "skin/framework/sBackgroundQuery.h"
-#include "skin/framework/sControlPaint.h"
-#include "skin/framework/sSkinText.h"
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sBackgroundQuery.h"
+#include "skin/engine/sControlPaint.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/engine/sSkinText.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "toolkit/Forms.h"
 
 namespace kx {

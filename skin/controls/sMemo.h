@@ -11,7 +11,7 @@
 
 #include "skin/controls/sBoundLabel.h"
 #include "skin/controls/sSkinSection.h"
-#include "skin/paint/PaintTypes.h"
+#include "skin/pixels/PaintTypes.h"
 #include "toolkit/StdCtrls.h"
 #include "toolkit/WinTypes.h"
 

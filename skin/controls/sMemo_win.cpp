@@ -4,9 +4,9 @@
 
 #include "skin/controls/kxEditWnd.h"
 #include "skin/controls/sLabel.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/sCommonData.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sSkinManager.h"
 #include "toolkit/Forms.h"
 
 namespace kx {

@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "skin/framework/sCommonData.h"
+#include "skin/engine/sCommonData.h"
 #include "toolkit/ExtCtrls.h"
 #include "toolkit/Types.h"
 #include "toolkit/WinTypes.h"

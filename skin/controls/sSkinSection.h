@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "skin/framework/kxControlClass.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sCommonHandler.h"
+#include "skin/engine/kxControlClass.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sCommonHandler.h"
 #include "toolkit/Types.h"
 
 namespace kx {

@@ -11,12 +11,12 @@
 #include <functional>
 #include <memory>
 
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sCommonHandler.h"
-#include "skin/framework/sFadeTimer.h"
-#include "skin/paint/PaintTypes.h"
-#include "skin/paint/sButtonLayout.h"
-#include "skin/paint/sGlyphs.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sCommonHandler.h"
+#include "skin/engine/sFadeTimer.h"
+#include "skin/layout/sButtonLayout.h"
+#include "skin/pixels/PaintTypes.h"
+#include "skin/pixels/sGlyphs.h"
 #include "toolkit/Buttons.h"
 #include "toolkit/Menus.h"
 #include "toolkit/StdCtrls.h"

@@ -6,14 +6,14 @@
 
 #include <algorithm>
 
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/kxEngineState.h"
-#include "skin/framework/sControlPaint.h"
-#include "skin/framework/sMessages.h"
-#include "skin/framework/sSkinText.h"
-#include "skin/paint/sAlphaGraph.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/base/kxEngineState.h"
+#include "skin/base/sMessages.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sControlPaint.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/engine/sSkinText.h"
+#include "skin/itempaint/sSkinItemPaint.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Handles.h"
 

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "skin/framework/kxLayeredSurface.h"
-#include "skin/paint/sFormGeometry.h"
+#include "skin/engine/kxLayeredSurface.h"
+#include "skin/layout/sFormGeometry.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Messages.h"
 #include "toolkit/WinTypes.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "skin/framework/kxSystemCaps.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sMessages.h"
+#include "skin/base/kxSystemCaps.h"
+#include "skin/base/sMessages.h"
+#include "skin/engine/sCommonData.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Handles.h"
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "skin/base/sMessages.h"
 #include "skin/controls/kxBtnWnd.h"
 #include "skin/controls/kxCheckBoxWnd.h"
 #include "skin/controls/kxEditWnd.h"
@@ -11,11 +12,10 @@
 #include "skin/controls/kxPanelWnd.h"
 #include "skin/controls/kxSpeedButtonHandler.h"
 #include "skin/controls/sLabel.h"
-#include "skin/data/sSkinManager.h"
+#include "skin/engine/kxControlClass.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sSkinManager.h"
 #include "skin/forms/sSkinProvider.h"
-#include "skin/framework/kxControlClass.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sMessages.h"
 #include "toolkit/StdCtrls.h"
 
 namespace kx {

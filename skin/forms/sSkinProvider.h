@@ -23,12 +23,12 @@
 #include <memory>
 #include <vector>
 
-#include "skin/data/sSkinManager.h"
+#include "skin/engine/kxFormRegistry.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sSkinManager.h"
 #include "skin/forms/kxBorderForm.h"
 #include "skin/forms/kxCtrlAdapter.h"
-#include "skin/framework/kxFormRegistry.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/paint/sFormGeometry.h"
+#include "skin/layout/sFormGeometry.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Messages.h"
 #include "toolkit/StdCtrls.h"

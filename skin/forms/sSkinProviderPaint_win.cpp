@@ -6,17 +6,17 @@
 
 #include <algorithm>
 
-#include "skin/data/sSkinManager.h"
+#include "skin/engine/sCacheToDevice.h"
+#include "skin/engine/sGraphicChildren.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/engine/sSkinText.h"
 #include "skin/forms/sSkinProvider.h"
-#include "skin/framework/sCacheToDevice.h"
-#include "skin/framework/sGraphicChildren.h"
-#include "skin/framework/sSkinText.h"
-#include "skin/paint/StretchHalftone.h"
-#include "skin/paint/sAlphaGraph.h"
-#include "skin/paint/sBorderTemplate.h"
-#include "skin/paint/sDeviceFills.h"
-#include "skin/paint/sGlyphs.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/itempaint/sSkinItemPaint.h"
+#include "skin/pixels/StretchHalftone.h"
+#include "skin/pixels/sAlphaGraph.h"
+#include "skin/pixels/sBorderTemplate.h"
+#include "skin/pixels/sDeviceFills.h"
+#include "skin/pixels/sGlyphs.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Handles.h"
 

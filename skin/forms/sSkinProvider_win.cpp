@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "skin/base/kxEngineState.h"
+#include "skin/base/kxSystemCaps.h"
+#include "skin/base/sMessages.h"
 #include "skin/controls/kxScrollWnd.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/kxEngineState.h"
-#include "skin/framework/kxSystemCaps.h"
-#include "skin/framework/sMessages.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sSkinManager.h"
 #include "toolkit/Menus.h"
 #include "toolkit/SysUtils.h"
 #include "toolkit/WorkArea.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "skin/base/sMessages.h"
 #include "skin/controls/kxMainWnd.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sMessages.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sSkinManager.h"
 #include "tests/support/GdiObjects_win.h"
 #include "tests/support/Owned.h"
 #include "tests/toolkit_win/ExceptionSink.h"

@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "skin/base/sMessages.h"
 #include "skin/controls/kxBtnWnd.h"
 #include "skin/controls/kxCheckBoxWnd.h"
 #include "skin/controls/kxEditWnd.h"
 #include "skin/controls/kxGroupBoxWnd.h"
 #include "skin/controls/kxStaticWnd.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sMessages.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sCommonData.h"
 #include "tests/manager_win/Support_win.h"
 #include "tests/support/Owned.h"
 #include "tests/support/Pump_win.h"

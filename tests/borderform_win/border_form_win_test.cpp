@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "skin/base/sMessages.h"
+#include "skin/engine/sCommonData.h"
 #include "skin/forms/kxBorderForm.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sMessages.h"
 #include "tests/controls_win/Support_win.h"
 #include "tests/support/GdiObjects_win.h"
 #include "tests/support/Pump_win.h"

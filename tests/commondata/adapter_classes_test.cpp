@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "skin/framework/kxAdapterClasses.h"
+#include "skin/engine/kxAdapterClasses.h"
 
 using kx::AdapterForClass;
 using K = kx::TkxAdapterKind;

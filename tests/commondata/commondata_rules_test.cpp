@@ -1,9 +1,9 @@
 // The tables and rules of the per-control skin state that need no window.
 #include <gtest/gtest.h>
 
-#include "skin/framework/kxAdapterSections.h"
-#include "skin/framework/sBoundLabelPlace.h"
-#include "skin/framework/sCommonData.h"
+#include "skin/engine/kxAdapterSections.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/layout/sBoundLabelPlace.h"
 
 namespace kx {
 namespace {

@@ -7,16 +7,16 @@
 
 #include <vector>
 
+#include "skin/base/kxColors.h"
+#include "skin/base/sMessages.h"
 #include "skin/controls/sLabel.h"
 #include "skin/controls/sMemo.h"
 #include "skin/controls/sPanel.h"
 #include "skin/controls/sSpeedButton.h"
-#include "skin/paint/sAlphaGraph.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxColors.h"
-#include "skin/framework/sCacheToDevice.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sMessages.h"
+#include "skin/engine/sCacheToDevice.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "toolkit/Forms.h"
 
 namespace kx {

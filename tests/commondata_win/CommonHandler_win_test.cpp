@@ -6,18 +6,18 @@
 
 #include <string>
 
+#include "skin/base/kxColors.h"
 #include "skin/controls/sPanel.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/paint/sAlphaGraph.h"
-#include "skin/framework/kxColors.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sCommonHandler.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sCommonHandler.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "tests/support/Pump_win.h"
-#include "toolkit/SysUtils.h"
 #include "toolkit/Buttons.h"
 #include "toolkit/Forms.h"
 #include "toolkit/StdCtrls.h"
+#include "toolkit/SysUtils.h"
 
 namespace kx {
 namespace {

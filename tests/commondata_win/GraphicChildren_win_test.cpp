@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "skin/framework/kxEngineState.h"
-#include "skin/framework/sGraphicChildren.h"
-#include "skin/framework/sMessages.h"
+#include "skin/base/kxEngineState.h"
+#include "skin/base/sMessages.h"
+#include "skin/engine/sGraphicChildren.h"
 #include "tests/support/GdiObjects_win.h"
 #include "toolkit/ExtCtrls.h"
 #include "toolkit/Forms.h"

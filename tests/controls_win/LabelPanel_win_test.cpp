@@ -6,7 +6,7 @@
 
 #include "skin/controls/sLabel.h"
 #include "skin/controls/sPanel.h"
-#include "skin/data/sSkinManager.h"
+#include "skin/engine/sSkinManager.h"
 #include "tests/controls_win/Support_win.h"
 #include "toolkit/ExtCtrls.h"
 #include "toolkit/StdCtrls.h"

@@ -10,7 +10,7 @@
 
 #include "skin/controls/sButton.h"
 #include "skin/controls/sSpeedButton.h"
-#include "skin/data/sSkinManager.h"
+#include "skin/engine/sSkinManager.h"
 #include "tests/controls_win/Support_win.h"
 #include "toolkit/Menus.h"
 

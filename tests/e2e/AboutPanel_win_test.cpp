@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "skin/framework/kxGlow.h"
+#include "skin/engine/kxGlow.h"
 
 #include "tests/e2e/Harness_win.h"
 #include "tests/support/Pump_win.h"

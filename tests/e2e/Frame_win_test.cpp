@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "skin/paint/sFormGeometry.h"
+#include "skin/layout/sFormGeometry.h"
 #include "tests/e2e/Harness_win.h"
 #include "tests/e2e/SkinFrame_win.h"
 #include "tests/support/Pump_win.h"

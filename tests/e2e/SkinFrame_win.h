@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "skin/paint/sFormGeometry.h"
+#include "skin/layout/sFormGeometry.h"
 
 namespace e2e {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <set>
 
-#include "skin/data/sSkinLoad.h"
-#include "skin/paint/sAlphaGraph.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/content/sSkinLoad.h"
+#include "skin/itempaint/sSkinItemPaint.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "tests/e2e/Harness_win.h"
 #include "toolkit/Streams.h"
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "skin/framework/sFadeTimer.h"
-#include "skin/paint/BlendRow.h"
+#include "skin/engine/sFadeTimer.h"
+#include "skin/pixels/BlendRow.h"
 
 namespace kx {
 namespace {

@@ -8,12 +8,12 @@
 #include <functional>
 #include <vector>
 
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sFadeTimer.h"
-#include "skin/framework/sMessages.h"
-#include "skin/paint/BlendRow.h"
+#include "skin/base/sMessages.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sFadeTimer.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/pixels/BlendRow.h"
 #include "tests/support/GdiObjects_win.h"
 #include "tests/support/Owned.h"
 #include "tests/support/Pump_win.h"

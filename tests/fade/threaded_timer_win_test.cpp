@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "skin/framework/kxThreadedTimer.h"
+#include "skin/engine/kxThreadedTimer.h"
 #include "tests/support/Pump_win.h"
 #include "toolkit/Forms.h"
 #include "toolkit/SysUtils.h"

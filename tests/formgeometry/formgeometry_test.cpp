@@ -6,7 +6,7 @@
 #include <array>
 #include <ostream>
 
-#include "skin/paint/sFormGeometry.h"
+#include "skin/layout/sFormGeometry.h"
 
 namespace tk {
 void PrintTo(const TRect& r, std::ostream* os) {

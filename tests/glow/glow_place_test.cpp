@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "skin/framework/kxGlow.h"
+#include "skin/engine/kxGlow.h"
 
 namespace kx {
 namespace {

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxGlow.h"
-#include "skin/framework/kxLayeredSurface.h"
-#include "skin/framework/kxSystemCaps.h"
-#include "skin/framework/sCommonData.h"
+#include "skin/base/kxSystemCaps.h"
+#include "skin/engine/kxGlow.h"
+#include "skin/engine/kxLayeredSurface.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sSkinManager.h"
 #include "tests/controls_win/Support_win.h"
 #include "tests/manager_win/Support_win.h"
 #include "tests/support/GdiObjects_win.h"

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "skin/controls/sPanel.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sSkinText.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/engine/sSkinText.h"
 #include "tests/paint/PaintTest.h"
 #include "tests/support/GdiObjects_win.h"
 #include "toolkit/Forms.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "skin/paint/sGlyphs.h"
+#include "skin/pixels/sGlyphs.h"
 #include "tests/paint/PaintTest.h"
 
 using namespace painttest;

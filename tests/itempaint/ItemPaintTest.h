@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "skin/data/sSkinData.h"
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/content/sSkinData.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "tests/paint/PaintTest.h"
 
 namespace itemtest {

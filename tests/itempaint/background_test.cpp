@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "skin/paint/BlendRow.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/itempaint/sSkinItemPaint.h"
+#include "skin/pixels/BlendRow.h"
 #include "tests/itempaint/ItemPaintTest.h"
 
 using namespace itemtest;

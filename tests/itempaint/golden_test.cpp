@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-#include "skin/data/kxImageWrite.h"
-#include "skin/data/kxPngReader.h"
-#include "skin/data/sSkinLoad.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/content/kxImageWrite.h"
+#include "skin/content/kxPngReader.h"
+#include "skin/content/sSkinLoad.h"
+#include "skin/itempaint/sSkinItemPaint.h"
 #include "tests/paint/PaintTest.h"
 #include "toolkit/Streams.h"
 #include "tools/kxskin/kxSkinRender.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/itempaint/sSkinItemPaint.h"
 #include "tests/itempaint/ItemPaintTest.h"
 
 using namespace itemtest;

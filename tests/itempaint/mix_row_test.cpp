@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "skin/paint/MaskMixRow.h"
+#include "skin/pixels/MaskMixRow.h"
 
 namespace {
 

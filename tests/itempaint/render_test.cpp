@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "skin/data/kxPngReader.h"
+#include "skin/content/kxPngReader.h"
 #include "tools/kxskin/kxSkinRender.h"
 #include "tools/kxskin/kxSkinTool.h"
 #include "toolkit/Streams.h"

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "skin/base/sMessages.h"
 #include "skin/controls/sPanel.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sControlPaint.h"
-#include "skin/framework/sMessages.h"
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sControlPaint.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "tests/paint/PaintTest.h"
 #include "tests/support/GdiObjects_win.h"
 #include "toolkit/Forms.h"

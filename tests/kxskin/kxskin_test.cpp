@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "skin/data/kxImageWrite.h"
-#include "skin/data/kxSkinPack.h"
+#include "skin/content/kxImageWrite.h"
+#include "skin/content/kxSkinPack.h"
 #include "tools/kxskin/kxSkinTool.h"
 #include "toolkit/SysUtils.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "skin/framework/kxLayeredSurface.h"
-#include "skin/framework/kxSystemCaps.h"
+#include "skin/base/kxSystemCaps.h"
+#include "skin/engine/kxLayeredSurface.h"
 #include "tests/support/GdiObjects_win.h"
 #include "toolkit/Graphics.h"
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxEngineState.h"
-#include "skin/framework/kxFormRegistry.h"
+#include "skin/base/kxEngineState.h"
+#include "skin/engine/kxFormRegistry.h"
+#include "skin/engine/sSkinManager.h"
 #include "tests/skindata/TestSkin.h"
 #include "toolkit/SysUtils.h"
 

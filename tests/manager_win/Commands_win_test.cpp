@@ -1,8 +1,8 @@
 // Delivery and broadcast of the engine command message.
 #include <gtest/gtest.h>
 
-#include "skin/framework/kxCommands.h"
-#include "skin/framework/kxFormRegistry.h"
+#include "skin/engine/kxCommands.h"
+#include "skin/engine/kxFormRegistry.h"
 #include "tests/manager_win/Support_win.h"
 
 namespace {

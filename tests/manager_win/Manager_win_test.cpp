@@ -2,11 +2,11 @@
 // shadows, the version notices and the hooks.
 #include <gtest/gtest.h>
 
-#include "skin/data/kxSkinPack.h"
-#include "skin/framework/kxEngineState.h"
-#include "skin/framework/kxSystemCaps.h"
-#include "skin/framework/sMessages.h"
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/base/kxEngineState.h"
+#include "skin/base/kxSystemCaps.h"
+#include "skin/base/sMessages.h"
+#include "skin/content/kxSkinPack.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "tests/manager_win/Support_win.h"
 #include "toolkit/Messages.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "skin/data/kxNotifier.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/sMessages.h"
+#include "skin/base/sMessages.h"
+#include "skin/content/kxNotifier.h"
+#include "skin/engine/sSkinManager.h"
 #include "tests/support/Owned.h"
 #include "tests/support/Pump_win.h"
 #include "toolkit/Forms.h"

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "app/Unit1.h"
-#include "skin/data/sSkinManager.h"
+#include "skin/base/sMessages.h"
 #include "skin/controls/kxMainWnd.h"
+#include "skin/engine/sCommonData.h"
+#include "skin/engine/sSkinManager.h"
 #include "skin/forms/kxCtrlAdapter.h"
-#include "skin/framework/sCommonData.h"
-#include "skin/framework/sMessages.h"
 #include "tests/support/GdiObjects_win.h"
 #include "tests/support/Pump_win.h"
 #include "toolkit/Buttons.h"

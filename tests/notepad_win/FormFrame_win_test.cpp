@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/kxColors.h"
-#include "skin/paint/StretchHalftone.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/base/kxColors.h"
+#include "skin/engine/sSkinManager.h"
+#include "skin/itempaint/sSkinItemPaint.h"
+#include "skin/pixels/StretchHalftone.h"
 #include "tests/support/GdiObjects_win.h"
 #include "tests/support/Pump_win.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "skin/data/sSkinManager.h"
+#include "skin/base/kxSystemCaps.h"
+#include "skin/base/sMessages.h"
+#include "skin/engine/sSkinManager.h"
 #include "skin/forms/sSkinProvider.h"
-#include "skin/framework/kxSystemCaps.h"
-#include "skin/framework/sMessages.h"
 #include "tests/support/GdiObjects_win.h"
 #include "tests/support/Pump_win.h"
 #include "toolkit/Handles.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "skin/data/sSkinManager.h"
+#include "skin/engine/sSkinManager.h"
 #include "tests/support/GdiObjects_win.h"
 #include "tests/support/Pump_win.h"
 #include "toolkit/Forms.h"

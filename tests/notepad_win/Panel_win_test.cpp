@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Unit1.h"
-#include "skin/data/sSkinManager.h"
-#include "skin/framework/sMessages.h"
+#include "skin/base/sMessages.h"
+#include "skin/engine/sSkinManager.h"
 #include "tests/support/GdiObjects_win.h"
 #include "tests/support/Pump_win.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "tests/paint/PaintTest.h"
 
 using namespace painttest;

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "skin/paint/BlendRow.h"
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/pixels/BlendRow.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "tests/paint/PaintTest.h"
 
 using namespace painttest;

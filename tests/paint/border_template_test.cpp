@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "skin/paint/sBorderTemplate.h"
+#include "skin/pixels/sBorderTemplate.h"
 #include "tests/paint/PaintTest.h"
 
 using namespace painttest;

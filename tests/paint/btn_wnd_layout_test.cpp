@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "skin/paint/kxBtnWndLayout.h"
+#include "skin/layout/kxBtnWndLayout.h"
 
 using kx::TkxBtnWndMeasures;
 using tk::TRect;

@@ -2,7 +2,7 @@
 // the page buttons and the other layouts.
 #include <gtest/gtest.h>
 
-#include "skin/paint/sButtonLayout.h"
+#include "skin/layout/sButtonLayout.h"
 
 using tk::TRect;
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "skin/paint/sAlphaGraph.h"
-#include "skin/paint/sDeviceFills.h"
+#include "skin/pixels/sAlphaGraph.h"
+#include "skin/pixels/sDeviceFills.h"
 #include "tests/paint/PaintTest.h"
 #include "tests/support/GdiObjects_win.h"
 #include "toolkit/Graphics.h"

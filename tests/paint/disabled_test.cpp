@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "skin/data/sSkinData.h"
-#include "skin/paint/sAlphaGraph.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/content/sSkinData.h"
+#include "skin/itempaint/sSkinItemPaint.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "tests/paint/PaintTest.h"
 
 using namespace painttest;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "skin/paint/FrameGeometry.h"
+#include "skin/layout/FrameGeometry.h"
 
 using tk::TRect;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "skin/paint/sGradient.h"
+#include "skin/pixels/sGradient.h"
 #include "toolkit/SysUtils.h"
 #include "tests/paint/PaintTest.h"
 

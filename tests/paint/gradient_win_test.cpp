@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-#include "skin/paint/sGradient.h"
+#include "skin/pixels/sGradient.h"
 #include "tests/paint/PaintTest.h"
 
 using namespace painttest;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "skin/paint/NineSlices.h"
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/pixels/NineSlices.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "tests/paint/PaintTest.h"
 
 using namespace painttest;

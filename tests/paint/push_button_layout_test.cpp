@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "skin/paint/sPushButtonLayout.h"
+#include "skin/layout/sPushButtonLayout.h"
 
 using kx::TkxPushButtonMeasures;
 using tk::TRect;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "skin/paint/StretchHalftone.h"
+#include "skin/pixels/StretchHalftone.h"
 #include "tests/paint/PaintTest.h"
 
 using namespace painttest;

@@ -5,7 +5,7 @@
 #include <random>
 #include <sstream>
 
-#include "skin/paint/StretchHalftone.h"
+#include "skin/pixels/StretchHalftone.h"
 #include "tests/paint/PaintTest.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Handles.h"

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "skin/data/kxBmpReader.h"
-#include "skin/data/kxPngReader.h"
-#include "skin/data/kxSkinPack.h"
-#include "skin/data/sSkinLoad.h"
+#include "skin/content/kxBmpReader.h"
+#include "skin/content/kxPngReader.h"
+#include "skin/content/kxSkinPack.h"
+#include "skin/content/sSkinLoad.h"
 #include "toolkit/MemIniFile.h"
 #include "toolkit/SysUtils.h"
 #include "tools/kxskin/kxSkinTool.h"

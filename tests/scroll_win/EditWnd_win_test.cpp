@@ -10,7 +10,7 @@
 
 #include "skin/controls/kxEditWnd.h"
 #include "skin/controls/sMemo.h"
-#include "skin/framework/kxCommands.h"
+#include "skin/engine/kxCommands.h"
 #include "tests/manager_win/Support_win.h"
 #include "tests/support/Pump_win.h"
 

@@ -3,7 +3,7 @@
 // edit window with the system's 17-pixel arrows.
 #include <gtest/gtest.h>
 
-#include "skin/framework/kxScrollGeometry.h"
+#include "skin/layout/kxScrollGeometry.h"
 
 namespace kx {
 namespace {

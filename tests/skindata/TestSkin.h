@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "skin/data/kxImageWrite.h"
-#include "skin/data/kxNotifier.h"
-#include "skin/data/kxSkinPack.h"
-#include "skin/data/sSkinLoad.h"
+#include "skin/content/kxImageWrite.h"
+#include "skin/content/kxNotifier.h"
+#include "skin/content/kxSkinPack.h"
+#include "skin/content/sSkinLoad.h"
 #include "tests/skindata/TestBytes.h"
 #include "toolkit/Streams.h"
 #include "toolkit/SysUtils.h"

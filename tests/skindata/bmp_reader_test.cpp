@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "skin/data/kxBmpReader.h"
-#include "skin/data/kxImageWrite.h"
+#include "skin/content/kxBmpReader.h"
+#include "skin/content/kxImageWrite.h"
 #include "tests/skindata/TestBytes.h"
 #include "toolkit/SysUtils.h"
 

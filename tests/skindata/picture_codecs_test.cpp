@@ -2,9 +2,9 @@
 
 #include <zlib.h>
 
-#include "skin/data/kxImageWrite.h"
-#include "skin/data/kxJpegReader.h"
-#include "skin/data/kxPngReader.h"
+#include "skin/content/kxImageWrite.h"
+#include "skin/content/kxJpegReader.h"
+#include "skin/content/kxPngReader.h"
 #include "tests/skindata/TestBytes.h"
 #include "toolkit/SysUtils.h"
 

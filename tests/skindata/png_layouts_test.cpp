@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "skin/data/kxPngReader.h"
+#include "skin/content/kxPngReader.h"
 #include "tests/skindata/TestBytes.h"
 
 using namespace kxtest;

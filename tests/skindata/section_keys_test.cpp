@@ -4,8 +4,8 @@
 #include <set>
 #include <sstream>
 
-#include "skin/data/sSectionSchema.h"
-#include "skin/data/sSkinLoad.h"
+#include "skin/content/sSectionSchema.h"
+#include "skin/content/sSkinLoad.h"
 #include "tests/skindata/TestSkin.h"
 #include "toolkit/MemIniFile.h"
 #include "toolkit/SysUtils.h"

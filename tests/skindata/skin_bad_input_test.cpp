@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "skin/data/kxJpegReader.h"
-#include "skin/data/kxSkinError.h"
-#include "skin/data/sSkinLoad.h"
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/content/kxJpegReader.h"
+#include "skin/content/kxSkinError.h"
+#include "skin/content/sSkinLoad.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "tests/skindata/TestSkin.h"
 #include "toolkit/MemIniFile.h"
 #include "toolkit/SysUtils.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "skin/data/sSkinLoad.h"
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/content/sSkinLoad.h"
+#include "skin/pixels/sAlphaGraph.h"
 #include "tests/skindata/TestSkin.h"
 
 using namespace kxtest;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "skin/data/kxSkinError.h"
-#include "skin/data/kxSkinPack.h"
+#include "skin/content/kxSkinError.h"
+#include "skin/content/kxSkinPack.h"
 #include "tests/skindata/TestBytes.h"
 #include "toolkit/SysUtils.h"
 

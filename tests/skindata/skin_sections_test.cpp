@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "skin/data/sSkinLoad.h"
+#include "skin/content/sSkinLoad.h"
 #include "tests/skindata/TestSkin.h"
 #include "toolkit/MemIniFile.h"
 #include "toolkit/SysUtils.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "skin/data/sSkinLoad.h"
+#include "skin/content/sSkinLoad.h"
 #include "tests/skindata/TestSkin.h"
 #include "toolkit/MemIniFile.h"
 #include "toolkit/StringList.h"

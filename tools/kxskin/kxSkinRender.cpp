@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "skin/paint/StretchHalftone.h"
-#include "skin/paint/sAlphaGraph.h"
-#include "skin/paint/sSkinItemPaint.h"
+#include "skin/itempaint/sSkinItemPaint.h"
+#include "skin/pixels/StretchHalftone.h"
+#include "skin/pixels/sAlphaGraph.h"
 
 namespace kxtool {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "skin/data/sSkinData.h"
+#include "skin/content/sSkinData.h"
 #include "toolkit/Bitmap.h"
 
 namespace kxtool {

@@ -8,11 +8,11 @@
 #include <set>
 #include <system_error>
 
-#include "skin/data/kxFileLookup.h"
-#include "skin/data/kxImageWrite.h"
-#include "skin/data/kxSkinError.h"
-#include "skin/data/kxSkinPack.h"
-#include "skin/data/sSkinLoad.h"
+#include "skin/content/kxFileLookup.h"
+#include "skin/content/kxImageWrite.h"
+#include "skin/content/kxSkinError.h"
+#include "skin/content/kxSkinPack.h"
+#include "skin/content/sSkinLoad.h"
 #include "toolkit/MemIniFile.h"
 #include "toolkit/Streams.h"
 #include "toolkit/SysUtils.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "skin/paint/sAlphaGraph.h"
+#include "skin/pixels/sAlphaGraph.h"
 
 namespace skingen {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "skin/data/sSkinData.h"
+#include "skin/content/sSkinData.h"
 #include "toolkit/Bitmap.h"
 
 namespace skingen {

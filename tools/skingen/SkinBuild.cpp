@@ -7,8 +7,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "skin/data/kxImageWrite.h"
-#include "skin/paint/sGradient.h"
+#include "skin/content/kxImageWrite.h"
+#include "skin/pixels/sGradient.h"
 #include "tools/skingen/Raster.h"
 
 namespace skingen {

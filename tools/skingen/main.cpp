@@ -5,9 +5,9 @@
 #include <exception>
 #include <string>
 
-#include "skin/data/kxImageWrite.h"
-#include "skin/data/kxPngReader.h"
-#include "skin/data/sSkinLoad.h"
+#include "skin/content/kxImageWrite.h"
+#include "skin/content/kxPngReader.h"
+#include "skin/content/sSkinLoad.h"
 #include "toolkit/Streams.h"
 #include "toolkit/SysUtils.h"
 #include "tools/skingen/Preview.h"

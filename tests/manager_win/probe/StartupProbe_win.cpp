@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "skin/data/sSkinManager.h"
+#include "skin/engine/sSkinManager.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Streams.h"
 

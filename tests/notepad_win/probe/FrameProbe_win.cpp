@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "skin/data/sSkinManager.h"
+#include "skin/engine/sSkinManager.h"
 #include "skin/forms/sSkinProvider.h"
 #include "toolkit/Forms.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "skin/controls/kxScrollWnd.h"
-#include "skin/data/sSkinManager.h"
+#include "skin/engine/sSkinManager.h"
 #include "toolkit/Streams.h"
 
 namespace {
