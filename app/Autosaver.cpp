@@ -18,6 +18,11 @@ TAutosaver::TAutosaver(TComponent* Owner, std::function<void()> Save)
   FTimer->OnTimer = TNotifyEvent([this](TObject* Sender) { Tick(Sender); }, Owner);
 }
 
+TAutosaver::~TAutosaver() {
+  FTimer->SetEnabled(false);
+  FTimer->OnTimer = nullptr;
+}
+
 // The timer runs only while a save is due, and is moved only when it fires,
 // not at every key: a key costs no more than a note of the time.
 void TAutosaver::Changed() {

@@ -10,7 +10,11 @@
 
 class TAutosaver {
  public:
+  // The timer belongs to Owner; this goes before Owner's components do.
   TAutosaver(tk::TComponent* Owner, std::function<void()> Save);
+  ~TAutosaver();
+  TAutosaver(const TAutosaver&) = delete;
+  TAutosaver& operator=(const TAutosaver&) = delete;
   tk::TAutosaveSchedule& Schedule() { return FSchedule; }
   // The editor's text changed.
   void Changed();

@@ -67,6 +67,7 @@ void TForm1::WriteIniSettings() {
 // without an edit: a page only looked at stays as it is on the disk.
 void TForm1::SavePage() {
   FAutosaver->Schedule().Hold();  // no autosave inside the boxes below
+  FollowFileLabel();
   const String text = sMemo1->Text();
   if (!FPage.Edited(text)) return;
   if (FPage.ChangedOnDisk() && !OverwriteChangedPage()) return;
@@ -90,6 +91,7 @@ bool TForm1::OverwriteChangedPage() {
 // showing a failure once, not at every pause while it lasts.
 void TForm1::AutosavePage() {
   TAutosaveSchedule& schedule = FAutosaver->Schedule();
+  FollowFileLabel();
   const String text = sMemo1->Text();
   if (!FPage.Edited(text)) return schedule.Saved();
   if (FPage.ChangedOnDisk()) return schedule.Hold();
@@ -99,6 +101,10 @@ void TForm1::AutosavePage() {
   } catch (const Exception& e) {
     if (schedule.Failed()) Application->ShowException(e);
   }
+}
+
+void TForm1::FollowFileLabel() {
+  if (FPage.Path() != FileLabel->Caption()) FPage.Adopt(FileLabel->Caption());
 }
 
 void TForm1::EditorChange(TObject*) { FAutosaver->Changed(); }
@@ -115,10 +121,13 @@ void TForm1::LoadPage() {
   }
 }
 
-TForm1::~TForm1() {
-  // The application outlives the form; the editor goes with the form's base.
+// The application outlives the form, and its components go before the
+// form's destructor runs: nothing may reach the autosave once they start.
+void TForm1::BeforeDestruction() {
   if (Application) Application->OnDeactivate = nullptr;
-  if (sMemo1) sMemo1->OnChange = nullptr;
+  sMemo1->OnChange = nullptr;
+  FAutosaver.reset();
+  TForm::BeforeDestruction();
 }
 
 void TForm1::FormCreate(TObject*) {

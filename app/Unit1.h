@@ -22,7 +22,7 @@ class TForm1 : public tk::TForm {
  public:
   TK_CLASS_NAME(TForm1)
   explicit TForm1(tk::TComponent* AOwner);
-  ~TForm1() override;
+  void BeforeDestruction() override;
 
   static constexpr int PageCount = 27;
 
@@ -76,6 +76,9 @@ class TForm1 : public tk::TForm {
   // it and drop the edit; EAbort to stay.
   bool OverwriteChangedPage();
   void AutosavePage();
+  // The page tracked is the file FileLabel names, also when its caption was
+  // set without a load.
+  void FollowFileLabel();
   void EditorChange(tk::TObject* Sender);
   void AppDeactivate(tk::TObject* Sender);
   // Loads the current page's file; a page without a file shows empty.

@@ -7,6 +7,7 @@ namespace tk {
 String TTrackedTextFile::Open(const String& Path) {
   FPath = Path;
   FShown.clear();
+  FUnread = false;
   // Taken before reading: a change made while we read shows as one later.
   FStamp = FileStampOf(Path);
   if (!FileExists(Path)) return FShown;
@@ -17,6 +18,12 @@ String TTrackedTextFile::Open(const String& Path) {
   return text;
 }
 
+void TTrackedTextFile::Adopt(const String& Path) {
+  FPath = Path;
+  FStamp = FileStampOf(Path);
+  FUnread = true;
+}
+
 bool TTrackedTextFile::ChangedOnDisk() const {
   const TFileStamp now = FileStampOf(FPath);
   return now.Exists && !(now == FStamp);
@@ -25,6 +32,7 @@ bool TTrackedTextFile::ChangedOnDisk() const {
 void TTrackedTextFile::Save(const String& Text) {
   SaveFileReplacing(FPath, EncodePageText(Text));
   FShown = Text;
+  FUnread = false;
   FStamp = FileStampOf(FPath);
 }
 

@@ -17,9 +17,12 @@ class TTrackedTextFile {
   // empty text tracked, so the file is not written unless the user types.
   String Open(const String& Path);
   const String& Path() const { return FPath; }
+  // Path becomes the file of a text put in the editor without reading it:
+  // any text is an edit, to be written over the file as it is now.
+  void Adopt(const String& Path);
 
   // Text differs from what was shown or last saved.
-  bool Edited(const String& Text) const { return Text != FShown; }
+  bool Edited(const String& Text) const { return FUnread || Text != FShown; }
   // Another program's version is on the disk: the file is there and not as
   // it was read or last written. A file gone holds no text to lose, and
   // writing it back shows why when its folder is gone too.
@@ -33,6 +36,7 @@ class TTrackedTextFile {
   String FPath;
   String FShown;
   TFileStamp FStamp;
+  bool FUnread = false;
 };
 
 }  // namespace tk

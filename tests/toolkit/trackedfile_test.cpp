@@ -55,3 +55,16 @@ TEST(TrackedTextFile, SeesAnotherProgramsChangeButNotItsOwnSave) {
   std::filesystem::remove(path);
   EXPECT_FALSE(page.ChangedOnDisk()) << "a file gone is written anew";
 }
+
+TEST(TrackedTextFile, AnAdoptedFileTakesAnyTextAsAnEditButNotItsOldContentAsAConflict) {
+  TempDir d;
+  WriteBytes(d.Path("C.txt"), "on the disk");
+  TTrackedTextFile page;
+  page.Open(d.File("A.txt"));
+  page.Adopt(d.File("C.txt"));
+  EXPECT_TRUE(page.Edited(L""));
+  EXPECT_FALSE(page.ChangedOnDisk());
+  page.Save(L"put in the editor");
+  EXPECT_FALSE(page.Edited(L"put in the editor"));
+  EXPECT_EQ(ReadBytes(d.Path("C.txt")), "put in the editor");
+}
