@@ -67,15 +67,22 @@ void SaveFigures(TForm1* form, const std::wstring& dir) {
   const std::wstring path = dir + L"S.txt";
   tk::SaveFileReplacing(path, tk::EncodePageText(form->sMemo1->Text()));
   page.Open(path);
-  int round = 0;
-  const double autosave = MedianMs(15, [&] {
-    const tk::String text = form->sMemo1->Text() + (++round % 2 ? L"x" : L"");  // an edit each time
+  // Before each timed run the file is saved with another text, untimed, so
+  // every run finds an edit; the run is what the autosave does.
+  const tk::String other = form->sMemo1->Text() + L"x";
+  std::vector<double> runs;
+  for (int i = 0; i < 15; ++i) {
+    page.Save(other);
+    const auto a = Clock::now();
+    const tk::String text = form->sMemo1->Text();
     if (page.Edited(text) && !page.ChangedOnDisk()) page.Save(text);
-  });
+    runs.push_back(Ms(Clock::now() - a));
+  }
+  std::nth_element(runs.begin(), runs.begin() + 7, runs.end());
   const std::vector<uint8_t> bytes = tk::EncodePageText(form->sMemo1->Text());
   const double plain = MedianMs(15, [&] { PlainWrite(dir + L"P.txt", bytes); });
-  std::printf("autosave of a %zu-byte page %.1f ms, plain write and flush %.1f ms (%.2f x)\n", bytes.size(), autosave,
-              plain, autosave / plain);
+  std::printf("autosave of a %zu-byte page %.1f ms, plain write and flush %.1f ms (%.2f x)\n", bytes.size(), runs[7],
+              plain, runs[7] / plain);
 }
 
 // Keys from another thread, each sent and waited for; the UI thread pumps.
