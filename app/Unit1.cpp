@@ -12,8 +12,11 @@ using namespace tk;
 namespace {
 
 const wchar_t kMain[] = L"Main";
-// What the editor shows for a NUL character of a page file.
-constexpr wchar_t kNulShown = L'\uFFFD';
+const wchar_t kChangedOnDisk[] =
+    L"The page file \"%s\" was changed by another program since Tabulo read it.\n\n"
+    L"Yes: save your text over it.\n"
+    L"No: keep the file as it is and discard your changes.\n"
+    L"Cancel: stay on this page.";
 
 // Button index of a page letter: 0..25 for "A".."Z", 26 for "0-9".
 int IndexOf(wchar_t letter) { return letter == L'9' ? 26 : letter - L'A'; }
@@ -24,9 +27,11 @@ String TForm1::GetAppDir() const { return ExtractFilePath(Application->ExeName()
 
 String TForm1::SettingsFileName() const { return ChangeFileExt(Application->ExeName(), L".ini"); }
 
-// The directory already ends with a backslash, so the path holds two before
-// the name; the file system reads them as one.
-String TForm1::PageFileName() const { return DirLabel->Caption() + L"\\" + TextName->Caption() + L".txt"; }
+// The directory ends with a backslash already; one more would show in the
+// messages that name the file.
+String TForm1::PageFileName() const {
+  return IncludeTrailingPathDelimiter(DirLabel->Caption()) + TextName->Caption() + L".txt";
+}
 
 void TForm1::ReadIniSettings() {
   TIniFile ini(SettingsFileName());
@@ -58,50 +63,78 @@ void TForm1::WriteIniSettings() {
   ini.WriteString(kMain, L"Maximized", WindowState() == wsMaximized ? L"1" : L"0");
 }
 
-// The old file stays intact until the new text is on the disk; text the
-// ANSI code page can't hold is saved as UTF-8 with its mark.
+// The text is compared with what was loaded or saved, not taken from the
+// edit window's modified flag, which a skinned or recreated editor may set
+// without an edit: a page only looked at stays as it is on the disk.
 void TForm1::SavePage() {
-  // A page whose file the editor does not show as it is (unreadable, or
-  // with NULs shown replaced) is not written over unless the user edited it:
-  // that would destroy or alter text nobody touched.
-  // The text is compared, not the edit window's modified flag, which a
-  // skinned or recreated editor may set without an edit.
-  if (FKeepPageFile && sMemo1->Text() == FShownText) return;
-  SaveFileReplacing(FileLabel->Caption(), EncodePageText(sMemo1->Text()));
-  FKeepPageFile = false;
-}
-
-void TForm1::LoadPage() {
-  const String path = FileLabel->Caption();
-  FKeepPageFile = false;
-  if (!FileExists(path)) {
-    sMemo1->Clear();  // the text of the page just left is not this page's
-    return;
-  }
-  String text;
+  FAutosaver->Schedule().Hold();  // no autosave inside the boxes below
+  FollowFileLabel();
+  const String text = sMemo1->Text();
+  if (!FPage.Edited(text)) return;
+  if (FPage.ChangedOnDisk() && !OverwriteChangedPage()) return;
   try {
-    text = NormalizeLineBreaks(LoadTextFile(path));
+    FPage.Save(text);
   } catch (...) {
-    // The page has changed all the same; the text left is already in the
-    // previous page's file.
-    FKeepPageFile = true;
-    FShownText.clear();
-    sMemo1->Clear();
+    FAutosaver->Schedule().Failed();  // shown now; an autosave need not again
     throw;
   }
-  // The edit window ends its text at the first NUL (a UTF-16 file without a
-  // mark, read as ANSI, is full of them). Shown replaced, all of the text
-  // stays visible; the file keeps its NULs until the user edits the page.
-  for (wchar_t& c : text) {
-    if (c != L'\0') continue;
-    c = kNulShown;
-    FKeepPageFile = true;
+  FAutosaver->Schedule().Saved();
+}
+
+bool TForm1::OverwriteChangedPage() {
+  const int answer =
+      Application->ShowMessageBox(Fmt(kChangedOnDisk, {FPage.Path()}), String(), MB_YESNOCANCEL | MB_ICONWARNING);
+  if (answer == IDCANCEL) throw EAbort(L"");
+  return answer == IDYES;
+}
+
+// Saves as a page switch does, but never over another program's change and
+// showing a failure once, not at every pause while it lasts.
+void TForm1::AutosavePage() {
+  TAutosaveSchedule& schedule = FAutosaver->Schedule();
+  FollowFileLabel();
+  const String text = sMemo1->Text();
+  if (!FPage.Edited(text)) return schedule.Saved();
+  if (FPage.ChangedOnDisk()) return schedule.Hold();
+  try {
+    FPage.Save(text);
+    schedule.Saved();
+  } catch (const Exception& e) {
+    if (schedule.Failed()) Application->ShowException(e);
   }
-  if (FKeepPageFile) FShownText = text;
-  sMemo1->SetText(text);
+}
+
+void TForm1::FollowFileLabel() {
+  if (FPage.Path() != FileLabel->Caption()) FPage.Adopt(FileLabel->Caption());
+}
+
+void TForm1::EditorChange(TObject*) { FAutosaver->Changed(); }
+
+void TForm1::AppDeactivate(TObject*) { FAutosaver->SaveSoon(); }
+
+void TForm1::LoadPage() {
+  FAutosaver->Schedule().Saved();
+  try {
+    sMemo1->SetText(FPage.Open(FileLabel->Caption()));
+  } catch (...) {
+    sMemo1->Clear();  // the text of the page just left is not this page's
+    throw;
+  }
+}
+
+// The application outlives the form, and its components go before the
+// form's destructor runs: nothing may reach the autosave once they start.
+void TForm1::BeforeDestruction() {
+  if (Application) Application->OnDeactivate = nullptr;
+  sMemo1->OnChange = nullptr;
+  FAutosaver.reset();
+  TForm::BeforeDestruction();
 }
 
 void TForm1::FormCreate(TObject*) {
+  FAutosaver = std::make_unique<TAutosaver>(this, [this] { AutosavePage(); });
+  sMemo1->OnChange = TNotifyEvent(this, &TForm1::EditorChange);
+  Application->OnDeactivate = TNotifyEvent(this, &TForm1::AppDeactivate);
   DirLabel->SetCaption(GetAppDir());
   FileLabel->SetCaption(PageFileName());
   ReadIniSettings();

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
+#include "app/Autosaver.h"
 #include "skin/controls/sButton.h"
 #include "skin/controls/sLabel.h"
 #include "skin/controls/sMemo.h"
@@ -14,11 +16,13 @@
 #include "skin/forms/sSkinProvider.h"
 #include "toolkit/Forms.h"
 #include "toolkit/Menus.h"
+#include "toolkit/TrackedTextFile.h"
 
 class TForm1 : public tk::TForm {
  public:
   TK_CLASS_NAME(TForm1)
   explicit TForm1(tk::TComponent* AOwner);
+  void BeforeDestruction() override;
 
   static constexpr int PageCount = 27;
 
@@ -65,7 +69,18 @@ class TForm1 : public tk::TForm {
  private:
   tk::String SettingsFileName() const;
   tk::String PageFileName() const;
+  // Writes the page when its text was edited; raises EAbort when the user
+  // keeps it from overwriting another program's change.
   void SavePage();
+  // True to write over the page file another program changed, false to keep
+  // it and drop the edit; EAbort to stay.
+  bool OverwriteChangedPage();
+  void AutosavePage();
+  // The page tracked is the file FileLabel names, also when its caption was
+  // set without a load.
+  void FollowFileLabel();
+  void EditorChange(tk::TObject* Sender);
+  void AppDeactivate(tk::TObject* Sender);
   // Loads the current page's file; a page without a file shows empty.
   void LoadPage();
   void PlaceAboutPanel();
@@ -73,9 +88,6 @@ class TForm1 : public tk::TForm {
   // saves is saved then. False (the failure shown) when the save failed.
   bool SaveForSessionEnd();
 
-  // The current page's file is not written unless the user edits the page:
-  // it could not be read, or the editor shows its NULs replaced.
-  bool FKeepPageFile = false;
-  // What the editor showed of such a page when it was loaded.
-  tk::String FShownText;
+  tk::TTrackedTextFile FPage;
+  std::unique_ptr<TAutosaver> FAutosaver;
 };

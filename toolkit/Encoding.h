@@ -12,14 +12,25 @@
 
 namespace tk {
 
-enum class TTextEncoding : uint8_t { teAnsi, teUtf8, teUtf16LE, teUtf16BE };
+enum class TTextEncoding : uint8_t { teAnsi, teUtf8, teUtf16LE, teUtf16BE, teUtf32LE, teUtf32BE };
 
-// Looks at the first bytes in the order FF FE, FE FF, EF BB BF; without one of
-// these marks the text is ANSI (also when it would be valid UTF-8).
-// BomLength (when given) gets the length of the mark, 0 for ANSI.
+// Looks at the first bytes in the order FF FE 00 00, 00 00 FE FF, FF FE,
+// FE FF, EF BB BF. Without a mark, text that Utf16ByteOrder takes for UTF-16
+// is UTF-16; anything else is ANSI (also when it would be valid UTF-8).
+// BomLength (when given) gets the length of the mark, 0 without one.
 TTextEncoding DetectEncoding(const uint8_t* Data, size_t Count, size_t* BomLength = nullptr);
 
-// The whole text with its mark skipped. A last odd byte of UTF-16 is dropped.
+// The byte order of unmarked UTF-16, or teAnsi when the bytes are not such
+// text. Text in a code page has no NUL bytes; UTF-16 has one in every
+// character below U+0100 (spaces and line breaks at least). So: an even
+// length, some character below U+0100 and no NUL character, reversed mark or
+// broken surrogate pair in that byte order; where both orders pass, the one
+// with more characters below U+0100.
+TTextEncoding Utf16ByteOrder(const uint8_t* Data, size_t Count);
+
+// The whole text with its mark skipped. A last odd byte of UTF-16 (and the
+// last bytes short of a UTF-32 unit) are dropped; a UTF-32 unit that is not a
+// character becomes U+FFFD.
 String DecodeText(const uint8_t* Data, size_t Count, TTextEncoding* Found = nullptr);
 inline String DecodeText(const std::vector<uint8_t>& Bytes, TTextEncoding* Found = nullptr) {
   return DecodeText(Bytes.data(), Bytes.size(), Found);

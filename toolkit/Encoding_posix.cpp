@@ -32,6 +32,17 @@ int WriteAll(int fd, const std::vector<uint8_t>& bytes) {
 
 std::atomic<unsigned> gTempCounter{0};
 
+// The rename reaches the disk with its directory; until then a power cut
+// could bring back the old name's file. The text is in place either way.
+void SyncDirectoryOf(const std::string& target) {
+  const size_t slash = target.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 void SaveFileReplacing(const String& Path, const std::vector<uint8_t>& Bytes) {
@@ -64,6 +75,7 @@ void SaveFileReplacing(const String& Path, const std::vector<uint8_t>& Bytes) {
     ::unlink(temp.c_str());
     RaiseCreate(Path, err);
   }
+  SyncDirectoryOf(target);
 }
 
 }  // namespace tk

@@ -41,10 +41,24 @@ DWORD WriteTemp(HANDLE h, const std::vector<uint8_t>& bytes) {
   return 0;
 }
 
+// ReplaceFileW has no write-through: the replaced file is flushed, which
+// takes its entry to the disk with it, so a power cut afterwards leaves the
+// new text and not the old one, nor a torn file. The text is already in place;
+// a failed flush is no failed save.
+void FlushPlaced(const String& path) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  FlushFileBuffers(h);
+  CloseHandle(h);
+}
+
 unsigned long SystemReplaceFile(const String& Path, const String& Temp) {
   // Keeps the target's attributes and security.
-  if (ReplaceFileW(Path.c_str(), Temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) return 0;
-  return GetLastError();
+  if (!ReplaceFileW(Path.c_str(), Temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+    return GetLastError();
+  FlushPlaced(Path);
+  return 0;
 }
 
 // After a failed replace: true when the old file is gone (so the temporary

@@ -173,6 +173,22 @@ void TStrings::SaveToStream(TStream* Stream, TTextEncoding Encoding) const {
       }
       break;
     }
+    case TTextEncoding::teUtf32LE:
+    case TTextEncoding::teUtf32BE: {
+      const bool be = Encoding == TTextEncoding::teUtf32BE;
+      auto put = [&](uint32_t u) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(u >> (be ? 24 - 8 * i : 8 * i));
+      };
+      put(0xFEFF);
+      for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t u = static_cast<uint32_t>(text[i]);
+        // Where wchar_t has 16 bits, a character beyond U+FFFF is a surrogate pair.
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+          u = 0x10000 + ((u - 0xD800) << 10) + (static_cast<uint32_t>(text[++i]) - 0xDC00);
+        put(u);
+      }
+      break;
+    }
   }
   Stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }

@@ -87,6 +87,15 @@ String ExtractFileName(const String& path);
 String ExtractFileExt(const String& path);
 String ChangeFileExt(const String& path, const String& ext);
 String IncludeTrailingPathDelimiter(const String& path);
+// What tells one state of a file from another: whether it is there, its
+// size and its last write time (in the system's own units).
+struct TFileStamp {
+  bool Exists = false;
+  int64_t Size = 0;
+  int64_t WriteTime = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp FileStampOf(const String& path);
 // The system's text for an error code, without trailing line breaks.
 String SysErrorMessage(int code);
 int GetLastOSError();

@@ -65,6 +65,13 @@ bool FileExists(const String& path) {
   return stat(NativePath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+TFileStamp FileStampOf(const String& path) {
+  struct stat st;
+  if (stat(NativePath(path).c_str(), &st) != 0) return {};
+  return {true, static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 bool DirectoryExists(const String& path) {
   struct stat st;
   return stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

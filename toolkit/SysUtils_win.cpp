@@ -63,6 +63,13 @@ bool FileExists(const String& path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+TFileStamp FileStampOf(const String& path) {
+  WIN32_FILE_ATTRIBUTE_DATA d{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &d)) return {};
+  return {true, static_cast<int64_t>(uint64_t(d.nFileSizeHigh) << 32 | d.nFileSizeLow),
+          static_cast<int64_t>(uint64_t(d.ftLastWriteTime.dwHighDateTime) << 32 | d.ftLastWriteTime.dwLowDateTime)};
+}
+
 bool DirectoryExists(const String& path) {
   DWORD a = GetFileAttributesW(path.c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);

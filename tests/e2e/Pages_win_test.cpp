@@ -1,4 +1,6 @@
-// Pages: choosing a letter saves the page being left and shows the chosen one.
+// Pages: choosing a letter saves the page being left if it was edited and shows
+// the chosen one; notes are saved as they are typed, and a page only looked at,
+// or changed by another program, is never written over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +26,21 @@ namespace {
   return ::testing::AssertionFailure() << "editor shows \"" << Utf8(app.EditorText()) << "\", expected \"" << Utf8(want)
                                        << "\"";
 }
+
+// Gives another program's version of a page a new size and write time.
+void ChangeElsewhere(const TabuloApp& app, const std::wstring& name, const Bytes& text) {
+  app.WriteFile(name, text);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const uint64_t t = (uint64_t(now.dwHighDateTime) << 32 | now.dwLowDateTime) + 10'000'000;  // one second on
+  const FILETIME later{DWORD(t), DWORD(t >> 32)};
+  HANDLE h = CreateFileW(app.PathOf(name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  SetFileTime(h, nullptr, nullptr, &later);
+  CloseHandle(h);
+}
+
+void Answer(const ModalBox& box, int button) { PostMessageW(box.Wnd, WM_COMMAND, button, 0); }
 
 }  // namespace
 
@@ -68,14 +85,13 @@ TEST(FirstStart, ShowsAnEmptyPageAAtTheDesignedPlaceAndWritesAllSettingsOnClose)
   EXPECT_EQ(app.Files(), (std::vector<std::wstring>{L"A.txt", L"Tabulo.exe", L"Tabulo.ini"}));
 }
 
-TEST(FirstStart, LeavingAnUntouchedPageACreatesItsEmptyFile) {
+TEST(FirstStart, PagesOnlyLookedAtGetNoFile) {
   TabuloApp app;
   app.Start();
-  ASSERT_FALSE(app.Exists(L"A.txt"));
   app.ClickPage(L'B');
-  EXPECT_TRUE(FileBecomes(app, L"A.txt", ""));
+  app.ClickPage(L'C');
   ASSERT_TRUE(app.CloseAndWait());
-  EXPECT_EQ(app.ReadFile(L"B.txt"), "");
+  EXPECT_EQ(app.Files(), (std::vector<std::wstring>{L"Tabulo.exe", L"Tabulo.ini"}));
 }
 
 TEST(PageSwitch, TextTypedOnKComesBackAfterLeavingAndReenteringK) {
@@ -91,7 +107,7 @@ TEST(PageSwitch, TextTypedOnKComesBackAfterLeavingAndReenteringK) {
   EXPECT_TRUE(EditorBecomes(app, L"kilo\r\nline two"));
   ASSERT_TRUE(app.CloseAndWait());
   EXPECT_EQ(app.ReadFile(L"K.txt"), "kilo\r\nline two");
-  EXPECT_EQ(app.ReadFile(L"L.txt"), "");
+  EXPECT_FALSE(app.Exists(L"L.txt"));
 }
 
 TEST(PageSwitch, TheDigitsPageReadsAndWritesNineTxt) {
@@ -120,11 +136,11 @@ TEST(PageSwitch, APageWithoutAFileShowsAnEmptyEditorAndKeepsTheOtherPageApart) {
   ASSERT_TRUE(FileBecomes(app, L"A.txt", "only on A"));
   EXPECT_TRUE(EditorBecomes(app, L""));
   app.ClickPage(L'C');
-  // "B" was shown empty, so its file is empty: the note is not on two pages.
-  EXPECT_TRUE(FileBecomes(app, L"B.txt", ""));
   ASSERT_TRUE(app.CloseAndWait());
+  // "B" was shown empty and left so: the note is not on two pages.
   EXPECT_EQ(app.ReadFile(L"A.txt"), "only on A");
-  EXPECT_EQ(app.ReadFile(L"C.txt"), "");
+  EXPECT_FALSE(app.Exists(L"B.txt"));
+  EXPECT_FALSE(app.Exists(L"C.txt"));
 }
 
 TEST(PageSwitch, EveryLetterButtonChoosesItsOwnPage) {
@@ -236,4 +252,108 @@ TEST(SessionEnd, LogOffSavesTheTypedTextAndTheSettingsWithoutAClose) {
       SendMessageTimeoutW(app.Form(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &answer));
   EXPECT_EQ(app.ReadFile(L"A.txt"), "before log-off!");
   app.Kill();  // the system ends the program after the session
+}
+
+TEST(Autosave, TextTypedBeforeAPauseSurvivesAKilledProcess) {
+  TabuloApp app;
+  app.WriteFile(L"A.txt", "old");
+  app.Start();
+  app.ClickEditor();
+  app.TypeAndWait(L" typed", L"old typed");
+  EXPECT_TRUE(FileBecomes(app, L"A.txt", "old typed"));
+  app.Kill();
+  EXPECT_EQ(app.ReadFile(L"A.txt"), "old typed");
+}
+
+TEST(Autosave, AKillRightAfterABurstLeavesTheTextOfAnEarlierPauseWhole) {
+  TabuloApp app;
+  app.WriteFile(L"A.txt", "old");
+  app.Start();
+  app.ClickEditor();
+  app.TypeAndWait(L" first", L"old first");
+  ASSERT_TRUE(FileBecomes(app, L"A.txt", "old first"));
+  app.TypeAndWait(L" second burst", L"old first second burst");
+  app.Kill();
+  const Bytes kept = app.ReadFile(L"A.txt");
+  EXPECT_TRUE(kept == "old first" || kept == "old first second burst") << kept;
+}
+
+TEST(Autosave, PagesOnlyVisitedStayByteForByte) {
+  const Bytes lf = "one\ntwo\n", utf8 = "caf\xC3\xA9 \xE2\x82\xAC\n", marked = "\xFF\xFE" + Utf16Le(L"marked\r\n");
+  Bytes big;
+  while (big.size() < 1024 * 1024) big += "a line of a large page with Unix ends\n";
+  const std::vector<std::pair<std::wstring, Bytes>> files = {
+      {L"B.txt", lf},     {L"C.txt", utf8},          {L"D.txt", marked},
+      {L"E.txt", Utf16Le(L"no mark\r\n")}, {L"F.txt", big},
+  };
+  TabuloApp app;
+  for (auto& [name, bytes] : files) app.WriteFile(name, bytes);
+  app.Start();
+  std::wstring shown = app.EditorText();
+  for (wchar_t page : std::wstring(L"BCDEFA")) {
+    app.ClickPage(page);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+      const std::wstring now = app.EditorText();
+      return now != shown && (shown = now, true);
+        },
+        20000))
+        << char(page);
+  }
+  app.ClickPage(L'F');  // the window closes with the large page shown
+  ASSERT_TRUE(WaitFor([&] { return app.EditorText().size() > big.size(); }, 20000));
+  ASSERT_TRUE(app.CloseAndWait(20000));
+  for (auto& [name, bytes] : files) EXPECT_TRUE(app.ReadFile(name) == bytes) << "rewritten: " << Utf8(name);
+  EXPECT_FALSE(app.Exists(L"A.txt"));
+}
+
+TEST(Autosave, AnotherProgramsChangeToAShownPageIsNotWrittenOver) {
+  TabuloApp app;
+  app.WriteFile(L"A.txt", "mine");
+  app.WriteFile(L"B.txt", "mine too");
+  app.Start();
+  ChangeElsewhere(app, L"A.txt", "theirs");
+  app.ClickPage(L'B');
+  ASSERT_TRUE(WaitFor([&] { return app.EditorText() == L"mine too"; }));
+  ChangeElsewhere(app, L"B.txt", "theirs too");
+  ASSERT_TRUE(app.CloseAndWait());
+  EXPECT_EQ(app.ReadFile(L"A.txt"), "theirs");
+  EXPECT_EQ(app.ReadFile(L"B.txt"), "theirs too");
+}
+
+TEST(Autosave, AnEditOverAnotherProgramsChangeAsksFirst) {
+  TabuloApp app;
+  app.WriteFile(L"A.txt", "mine");
+  app.Start();
+  ChangeElsewhere(app, L"A.txt", "theirs");
+  app.ClickEditor();
+  app.TypeAndWait(L" edited", L"mine edited");
+  // Pauses pass without a save: only the user may choose to write over it.
+  app.ClickPage(L'B');
+  ModalBox box = app.WaitModalBox();
+  ASSERT_NE(box.Wnd, nullptr);
+  EXPECT_NE(box.Text.find(app.PathOf(L"A.txt")), std::wstring::npos) << Utf8(box.Text);
+  EXPECT_EQ(app.ReadFile(L"A.txt"), "theirs");
+  Answer(box, IDCANCEL);  // stays on the page with the edit
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.Wnd); }));
+  EXPECT_TRUE(tk::test::RoundTrip(app.Form()));
+  EXPECT_EQ(app.EditorText(), L"mine edited");
+
+  app.ClickPage(L'B');
+  box = app.WaitModalBox();
+  Answer(box, IDYES);
+  EXPECT_TRUE(FileBecomes(app, L"A.txt", "mine edited"));
+  ASSERT_TRUE(WaitFor([&] { return app.EditorText().empty(); }));
+
+  // "No" keeps the other program's file and drops the edit.
+  app.ClickPage(L'A');
+  ASSERT_TRUE(WaitFor([&] { return app.EditorText() == L"mine edited"; }));
+  ChangeElsewhere(app, L"A.txt", "theirs again");
+  app.ClickEditor();
+  app.TypeAndWait(L"!", L"mine edited!");
+  app.PostClose();
+  box = app.WaitModalBox();
+  Answer(box, IDNO);
+  ASSERT_TRUE(app.WaitExit(10000));
+  EXPECT_EQ(app.ReadFile(L"A.txt"), "theirs again");
 }

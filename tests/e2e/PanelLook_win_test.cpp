@@ -102,23 +102,23 @@ TEST(PanelLook, BothPanelsAnswerTheEngineAndTheColumnReportsItsColour) {
 
 TEST(PanelLook, EveryPageButtonShowsAndSwitchesItsPage) {
   TabuloApp app;
+  const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ9";
+  for (int i = 0; i < 27; ++i) app.WriteFile(std::wstring(1, letters[i]) + L".txt", std::string(1, char(letters[i])));
   app.Start();
   Capture shot = app.CaptureClient();
   const COLORREF panel = SkinPanelColour();
   auto notPanel = [&](uint8_t r, uint8_t g, uint8_t b) { return !Near(uint32_t(r) << 16 | g << 8 | b, panel, 6); };
-  const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ9";
   for (int i = 0; i < 27; ++i) {
     // Each button is drawn over the column: its bottom edge is not the column's colour.
     const POINT c = app.PageButtonCentre(i);
     const RECT bottom{c.x - 20, c.y + 22, c.x + 20, c.y + 25};
     EXPECT_GT(shot.Count(bottom, notPanel), 20) << "button " << i << " " << SaveFailureShot(shot, "buttons");
   }
-  // Leaving a page writes its file: after B .. "0-9" and back to A, all 27 exist.
+  // Each page shows its own file: B .. "0-9" and back to A.
   for (int i = 1; i <= 27; ++i) {
     const wchar_t next = letters[i % 27], left = letters[i - 1];
     app.ClickPage(next);
-    const std::wstring file = std::wstring(1, left) + L".txt";
-    EXPECT_TRUE(WaitFor([&] { return app.Exists(file); }))
+    EXPECT_TRUE(WaitFor([&] { return app.EditorText() == std::wstring(1, next); }))
         << "clicking " << char(next) << " did not leave page " << char(left);
   }
   ASSERT_TRUE(app.CloseAndWait());

@@ -30,6 +30,8 @@ void CloseBox(TabuloApp& app, const ModalBox& box) {
   if (box.Text.compare(0, head.size(), head) != 0)
     return ::testing::AssertionFailure() << "message is \"" << Utf8(box.Text) << "\"";
   if (box.Text.size() == head.size()) return ::testing::AssertionFailure() << "the system's reason is missing";
+  if (box.Text.find(L"\\\\") != std::wstring::npos)
+    return ::testing::AssertionFailure() << "doubled separator in \"" << Utf8(box.Text) << "\"";
   return ::testing::AssertionSuccess();
 }
 
@@ -46,10 +48,7 @@ TEST(SaveFailure, AReadOnlyPageShowsCannotCreateFileAndTheSwitchDoesNotHappen) {
   app.TypeAndWait(L" and more", L"kept on disk and more");
   app.ClickPage(L'B');
   ModalBox box = app.WaitModalBox();
-  // The page file path is built from the program's directory with a doubled
-  // separator before the name.
-  EXPECT_TRUE(IsCreateError(box, app.Dir() + L"\\\\A.txt") || IsCreateError(box, app.PathOf(L"A.txt")))
-      << Utf8(box.Text);
+  EXPECT_TRUE(IsCreateError(box, app.PathOf(L"A.txt")));
   if (box.Wnd) CloseBox(app, box);
   // Nothing lost: the old file, the text in the editor, the current page.
   EXPECT_EQ(app.ReadFile(L"A.txt"), "kept on disk");
@@ -72,8 +71,7 @@ TEST(SaveFailure, AFailingSaveOnCloseKeepsTheWindowOpenAndWritesNoSettings) {
   app.TypeAndWait(L" new", L"old new");
   app.PostClose();
   ModalBox box = app.WaitModalBox();
-  EXPECT_TRUE(IsCreateError(box, app.Dir() + L"\\\\A.txt") || IsCreateError(box, app.PathOf(L"A.txt")))
-      << Utf8(box.Text);
+  EXPECT_TRUE(IsCreateError(box, app.PathOf(L"A.txt")));
   if (box.Wnd) CloseBox(app, box);
   EXPECT_TRUE(tk::test::RoundTrip(app.Form()));
   EXPECT_TRUE(app.Running());
@@ -121,8 +119,7 @@ TEST(SaveFailure, APageThatCannotBeSavedKeepsTheSessionFromEnding) {
     SendMessageTimeoutW(app.Form(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 30000, &answer);
   });
   ModalBox box = app.WaitModalBox();
-  EXPECT_TRUE(IsCreateError(box, app.Dir() + L"\\\\A.txt") || IsCreateError(box, app.PathOf(L"A.txt")))
-      << Utf8(box.Text);
+  EXPECT_TRUE(IsCreateError(box, app.PathOf(L"A.txt")));
   if (box.Wnd) CloseBox(app, box);
   query.join();
   EXPECT_EQ(answer, static_cast<DWORD_PTR>(FALSE));
@@ -130,4 +127,29 @@ TEST(SaveFailure, APageThatCannotBeSavedKeepsTheSessionFromEnding) {
   app.SetReadOnly(L"A.txt", false);
   ASSERT_TRUE(app.CloseAndWait());
   EXPECT_EQ(app.ReadFile(L"A.txt"), "old new");
+}
+
+TEST(SaveFailure, AnAutosaveThatFailsSaysSoOnceAndKeepsTheText) {
+  TabuloApp app;
+  app.WriteFile(L"A.txt", "old");
+  app.SetReadOnly(L"A.txt", true);
+  app.Start();
+  app.ClickEditor();
+  app.TypeAndWait(L" one", L"old one");
+  ModalBox box = app.WaitModalBox();  // at the first pause
+  EXPECT_TRUE(IsCreateError(box, app.PathOf(L"A.txt")));
+  if (box.Wnd) CloseBox(app, box);
+  // Later pauses try again, silently while the failure lasts.
+  app.ClickEditor();
+  app.TypeAndWait(L" two", L"old one two");
+  box = app.WaitModalBox(4000);
+  EXPECT_EQ(box.Wnd, nullptr) << Utf8(box.Text);
+  if (box.Wnd) CloseBox(app, box);
+  EXPECT_EQ(app.EditorText(), L"old one two");
+  EXPECT_EQ(app.ReadFile(L"A.txt"), "old");
+  // Once the file may be written, the next pause saves it.
+  app.SetReadOnly(L"A.txt", false);
+  app.TypeAndWait(L" three", L"old one two three");
+  EXPECT_TRUE(WaitFor([&] { return app.ReadFile(L"A.txt") == "old one two three"; }));
+  ASSERT_TRUE(app.CloseAndWait());
 }

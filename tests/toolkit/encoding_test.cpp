@@ -60,6 +60,54 @@ TEST(ByteOrderMarks, Utf16SurrogatePairsSurviveDecoding) {
   EXPECT_EQ(ToUtf8(s), "\xF0\x9F\x98\x80");
 }
 
+TEST(ByteOrderMarks, Utf32MarksAreNotTakenForUtf16Ones) {
+  struct {
+    const char* name;
+    std::string bytes;
+    TTextEncoding encoding;
+    String text;
+  } cases[] = {
+      {"little", std::string("\xFF\xFE\0\0A\0\0\0\x00\xF6\x01\0", 12), TTextEncoding::teUtf32LE, L"A\U0001F600"},
+      {"big", std::string("\0\0\xFE\xFF\0\0\0A\0\x01\xF6\x00", 12), TTextEncoding::teUtf32BE, L"A\U0001F600"},
+      // Beyond Unicode and a lone surrogate: replaced; a short last unit: dropped.
+      {"invalid", std::string("\xFF\xFE\0\0\0\0\x11\0\x00\xD8\0\0B\0", 14), TTextEncoding::teUtf32LE,
+       L"\uFFFD\uFFFD"},
+  };
+  for (auto& c : cases) {
+    TTextEncoding e;
+    EXPECT_EQ(DecodeText(Bytes(c.bytes), &e), c.text) << c.name;
+    EXPECT_EQ(e, c.encoding) << c.name;
+  }
+}
+
+TEST(ByteOrderMarks, UnmarkedUtf16IsRecognisedAndOtherTextStaysAnsi) {
+  const std::string le("N\0o\0t\0e\0\r\0\n\0", 12), be("\0N\0o\0t\0e\0\r\0\n", 12);
+  struct {
+    const char* name;
+    std::string bytes;
+    TTextEncoding encoding;
+  } cases[] = {
+      {"little-endian", le, TTextEncoding::teUtf16LE},
+      {"big-endian", be, TTextEncoding::teUtf16BE},
+      {"CJK with a space", std::string("\xE5\x65\x2C\x67\x20\0\x87\x65", 8), TTextEncoding::teUtf16LE},
+      {"surrogate pair", std::string("\x3D\xD8\x00\xDE \0", 6), TTextEncoding::teUtf16LE},
+      {"ANSI text", "Bush hid the facts", TTextEncoding::teAnsi},
+      {"odd length", le + "x", TTextEncoding::teAnsi},
+      {"NUL character", std::string("A\0\0\0", 4), TTextEncoding::teAnsi},  // unmarked UTF-32
+      {"lone surrogate", std::string("\xD8\xD8 \0", 4), TTextEncoding::teAnsi},  // in either order
+      {"reversed mark", std::string("A\0\xFE\xFF", 4), TTextEncoding::teAnsi},
+      {"one byte", "A", TTextEncoding::teAnsi},
+  };
+  for (auto& c : cases) {
+    size_t bom = 9;
+    EXPECT_EQ(DetectEncoding(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), &bom), c.encoding)
+        << c.name;
+    EXPECT_EQ(bom, 0u) << c.name;
+  }
+  EXPECT_EQ(DecodeText(Bytes(le)), L"Note\r\n");
+  EXPECT_EQ(DecodeText(Bytes(be)), L"Note\r\n");
+}
+
 TEST(LineBreaks, EveryLoneBreakBecomesCrLf) {
   struct {
     const wchar_t* in;

@@ -120,7 +120,8 @@ TEST(StringListSaving, AnsiByDefaultAndTheUtfFormsComeBack) {
   TStringList l;
   l.Add(L"one");
   l.Add(L"\u4e2d \U0001F600");
-  for (auto e : {TTextEncoding::teUtf8, TTextEncoding::teUtf16LE, TTextEncoding::teUtf16BE}) {
+  for (auto e : {TTextEncoding::teUtf8, TTextEncoding::teUtf16LE, TTextEncoding::teUtf16BE, TTextEncoding::teUtf32LE,
+                 TTextEncoding::teUtf32BE}) {
     l.SaveToFile(d.File("l.txt"), e);
     TStringList back;
     back.LoadFromFile(d.File("l.txt"));
