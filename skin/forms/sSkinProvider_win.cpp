@@ -459,8 +459,7 @@ void TsSkinProvider::SetStyleBits(uint32_t Style) {
 
 void TsSkinProvider::SetDwmTransitions(bool Enabled) {
   if (!FForm->HandleAllocated() || !DesktopComposition()) return;
-  using TDwmSetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
-  if (auto f = reinterpret_cast<TDwmSetWindowAttribute>(SystemCaps().DwmSetWindowAttribute)) {
+  if (const auto f = SystemCaps().DwmSetWindowAttribute) {
     const BOOL disabled = Enabled ? FALSE : TRUE;
     f(FForm->Handle(), 3 /* DWMWA_TRANSITIONS_FORCEDISABLED */, &disabled, sizeof disabled);
   }
