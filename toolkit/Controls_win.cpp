@@ -1441,18 +1441,9 @@ void TGraphicControl::WMPaint(TMessage& m) {
   HDC dc = reinterpret_cast<HDC>(m.WParam);
   if (!dc) return;
   FCanvas->FreeHandle();
-  FCanvas->Lock();
-  FCanvas->SetHandle(dc);
+  const TCanvasDCScope bound(*FCanvas, dc);
   FCanvas->UpdateTextFlags();
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  Paint();
 }
 
 void TGraphicControl::Dispatch(TMessage& Message) {
@@ -1471,18 +1462,9 @@ TCustomControl::~TCustomControl() { FCanvas.reset(); }
 
 void TCustomControl::PaintWindow(HDC DC) {
   FCanvas->FreeHandle();
-  FCanvas->Lock();
-  FCanvas->SetHandle(DC);
+  const TCanvasDCScope bound(*FCanvas, DC);
   FCanvas->UpdateTextFlags();
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  Paint();
 }
 
 }  // namespace tk

@@ -299,18 +299,9 @@ void TCustomForm::ApplyAlpha() {
 
 void TCustomForm::PaintWindow(HDC DC) {
   FCanvas->FreeHandle();
-  FCanvas->Lock();
   TDCState state(DC);
-  FCanvas->SetHandle(DC);
-  try {
-    if (OnPaint) OnPaint(this);
-  } catch (...) {
-    FCanvas->SetHandle(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->SetHandle(nullptr);
-  FCanvas->Unlock();
+  const TCanvasDCScope bound(*FCanvas, DC);
+  if (OnPaint) OnPaint(this);
 }
 
 void TCustomForm::SetVisible(bool v) {

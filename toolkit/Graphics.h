@@ -252,6 +252,26 @@ class TCanvas : public TPersistent {
   void* FOldPen = nullptr;
 };
 
+// Lends DC to Canvas for a scope, locked so that a control canvas keeps it
+// meanwhile; at the end the canvas lets it go (the DC gets its own objects
+// back) and is unlocked, also when the drawing throws.
+class TCanvasDCScope {
+ public:
+  TCanvasDCScope(TCanvas& Canvas, HDC DC) : FCanvas(Canvas) {
+    FCanvas.Lock();
+    FCanvas.SetHandle(DC);
+  }
+  ~TCanvasDCScope() {
+    FCanvas.SetHandle(nullptr);
+    FCanvas.Unlock();
+  }
+  TCanvasDCScope(const TCanvasDCScope&) = delete;
+  TCanvasDCScope& operator=(const TCanvasDCScope&) = delete;
+
+ private:
+  TCanvas& FCanvas;
+};
+
 class TControl;
 
 // Canvas of a control: a window DC of the control (windowed) or of its

@@ -62,11 +62,13 @@ using TRegionHandle = THandleOwner<HRGN, detail::TDeleteObject<HRGN>>;
 using TIconHandle = THandleOwner<HICON, detail::TDestroyIcon>;
 using TMenuHandle = THandleOwner<HMENU, detail::TDestroyMenu>;
 
-// GetDC / GetWindowDC, released with ReleaseDC on the same window.
+// GetDC / GetWindowDC / GetDCEx, released with ReleaseDC on the same window.
 class TWindowDC {
  public:
   // Whole window (non-client included) when Whole, else the client area.
   explicit TWindowDC(HWND Wnd, bool Whole = false) : FWnd(Wnd), FDC(Whole ? ::GetWindowDC(Wnd) : ::GetDC(Wnd)) {}
+  // GetDCEx with its clip region and flags.
+  TWindowDC(HWND Wnd, HRGN Clip, DWORD Flags) : FWnd(Wnd), FDC(::GetDCEx(Wnd, Clip, Flags)) {}
   ~TWindowDC() {
     if (FDC) ::ReleaseDC(FWnd, FDC);
   }

@@ -3,24 +3,33 @@
 // build only (the functions are implemented in kxSystemCaps_win.cpp).
 #pragma once
 
-#include "toolkit/WinTypes.h"
+#include <windows.h>
 
 namespace kx {
+
+using TkxUpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
+using TkxSetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+using TkxDwmIsCompositionEnabledFn = HRESULT(WINAPI*)(BOOL*);
+using TkxDwmSetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+using TkxIsAppThemedFn = BOOL(WINAPI*)();
+using TkxGradientFillFn = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
 
 struct TkxSystemCaps {
   bool NTFamily = false;
   // A 32-bit process on 64-bit Windows.
   bool Wow64 = false;
   // user32 UpdateLayeredWindow (extended borders, glows).
-  void* UpdateLayeredWindow = nullptr;
+  TkxUpdateLayeredWindowFn UpdateLayeredWindow = nullptr;
   // uxtheme SetWindowTheme (switching visual styles off on adapted windows).
-  void* SetWindowTheme = nullptr;
+  TkxSetWindowThemeFn SetWindowTheme = nullptr;
   // dwmapi DwmIsCompositionEnabled; composition itself can change at run time.
-  void* DwmIsCompositionEnabled = nullptr;
+  TkxDwmIsCompositionEnabledFn DwmIsCompositionEnabled = nullptr;
   // dwmapi DwmSetWindowAttribute (switching a window's DWM transitions off).
-  void* DwmSetWindowAttribute = nullptr;
+  TkxDwmSetWindowAttributeFn DwmSetWindowAttribute = nullptr;
   // uxtheme IsAppThemed; themes too can be switched at run time.
-  void* IsAppThemed = nullptr;
+  TkxIsAppThemedFn IsAppThemed = nullptr;
+  // msimg32 GradientFill (triangle gradients; our own fill stands in).
+  TkxGradientFillFn GradientFill = nullptr;
 };
 
 const TkxSystemCaps& SystemCaps();

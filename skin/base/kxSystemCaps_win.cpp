@@ -6,10 +6,12 @@ namespace kx {
 
 namespace {
 
-void* Lookup(const wchar_t* module, const char* name) {
+// The module stays loaded for the life of the process.
+template <class Fn>
+Fn Lookup(const wchar_t* module, const char* name) {
   HMODULE m = ::GetModuleHandleW(module);
   if (!m) m = ::LoadLibraryW(module);
-  return m ? reinterpret_cast<void*>(::GetProcAddress(m, name)) : nullptr;
+  return m ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(m, name))) : nullptr;
 }
 
 TkxSystemCaps Probe() {
@@ -23,15 +25,16 @@ TkxSystemCaps Probe() {
   c.NTFamily = ::GetVersionExW(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT;
 #pragma GCC diagnostic pop
   using TIsWow64 = BOOL(WINAPI*)(HANDLE, PBOOL);
-  if (auto f = reinterpret_cast<TIsWow64>(Lookup(L"kernel32.dll", "IsWow64Process"))) {
+  if (auto f = Lookup<TIsWow64>(L"kernel32.dll", "IsWow64Process")) {
     BOOL w = FALSE;
     c.Wow64 = f(::GetCurrentProcess(), &w) && w;
   }
-  c.UpdateLayeredWindow = Lookup(L"user32.dll", "UpdateLayeredWindow");
-  c.SetWindowTheme = Lookup(L"uxtheme.dll", "SetWindowTheme");
-  c.DwmIsCompositionEnabled = Lookup(L"dwmapi.dll", "DwmIsCompositionEnabled");
-  c.DwmSetWindowAttribute = Lookup(L"dwmapi.dll", "DwmSetWindowAttribute");
-  c.IsAppThemed = Lookup(L"uxtheme.dll", "IsAppThemed");
+  c.UpdateLayeredWindow = Lookup<TkxUpdateLayeredWindowFn>(L"user32.dll", "UpdateLayeredWindow");
+  c.SetWindowTheme = Lookup<TkxSetWindowThemeFn>(L"uxtheme.dll", "SetWindowTheme");
+  c.DwmIsCompositionEnabled = Lookup<TkxDwmIsCompositionEnabledFn>(L"dwmapi.dll", "DwmIsCompositionEnabled");
+  c.DwmSetWindowAttribute = Lookup<TkxDwmSetWindowAttributeFn>(L"dwmapi.dll", "DwmSetWindowAttribute");
+  c.IsAppThemed = Lookup<TkxIsAppThemedFn>(L"uxtheme.dll", "IsAppThemed");
+  c.GradientFill = Lookup<TkxGradientFillFn>(L"msimg32.dll", "GradientFill");
   return c;
 }
 
@@ -57,15 +60,13 @@ void OverrideDesktopComposition(int On) { gCompositionOverride = On < 0 ? -1 : (
 
 bool DesktopComposition() {
   if (gCompositionOverride >= 0) return gCompositionOverride == 1;
-  using TDwmIsCompositionEnabled = HRESULT(WINAPI*)(BOOL*);
-  auto f = reinterpret_cast<TDwmIsCompositionEnabled>(SystemCaps().DwmIsCompositionEnabled);
+  const auto f = SystemCaps().DwmIsCompositionEnabled;
   BOOL on = FALSE;
   return f && SUCCEEDED(f(&on)) && on;
 }
 
 bool VisualThemes() {
-  using TIsAppThemed = BOOL(WINAPI*)();
-  auto f = reinterpret_cast<TIsAppThemed>(SystemCaps().IsAppThemed);
+  const auto f = SystemCaps().IsAppThemed;
   return f && f();
 }
 

@@ -281,10 +281,9 @@ void TkxEditWnd::WMNCPaint(tk::TMessage& m) {
     }
     PaintFrameCache(DlgMode);
   }
-  const int saved = ::SaveDC(dc.Get());
+  const tk::TDCState state(dc);
   CopyFrame(dc.Get());
   if (!DontRepaint) PaintBars(this, CtrlHandle, dc.Get());
-  ::RestoreDC(dc.Get(), saved);
 }
 
 void TkxEditWnd::WMPaint(tk::TMessage& m) {

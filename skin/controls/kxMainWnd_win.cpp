@@ -121,10 +121,8 @@ class TkxWndLink {
 
 namespace {
 
-using TSetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-
 void SetTheme(HWND Wnd, const wchar_t* App, const wchar_t* Ids) {
-  if (auto f = reinterpret_cast<TSetWindowThemeFn>(SystemCaps().SetWindowTheme)) f(Wnd, App, Ids);
+  if (const auto f = SystemCaps().SetWindowTheme) f(Wnd, App, Ids);
 }
 
 tk::String WindowText(HWND Wnd) {

@@ -392,23 +392,20 @@ void TsPanel::WMPaint(tk::TMessage& m) {
     tk::TControlState cs = ControlState();
     cs.Include(tk::csCustomPaint);
     SetControlState(cs);
-    canvas->Lock();
-    canvas->SetHandle(dc);
-    canvas->UpdateTextFlags();
+    const auto endCustomPaint = [this] {
+      tk::TControlState now = ControlState();
+      now.Exclude(tk::csCustomPaint);
+      SetControlState(now);
+    };
     try {
+      const tk::TCanvasDCScope bound(*canvas, dc);
+      canvas->UpdateTextFlags();
       OurPaint(dc, true);
     } catch (...) {
-      canvas->SetHandle(nullptr);
-      canvas->Unlock();
-      cs.Exclude(tk::csCustomPaint);
-      SetControlState(cs);
+      endCustomPaint();
       throw;
     }
-    canvas->SetHandle(nullptr);
-    canvas->Unlock();
-    cs = ControlState();
-    cs.Exclude(tk::csCustomPaint);
-    SetControlState(cs);
+    endCustomPaint();
   } else if (!updating && (given || !ParentBackground() || !FErasedInPaint)) {
     // The erase paints a panel that shows its parent's background; a paint
     // without an erase (or onto a given DC) must not leave it blank.

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "skin/base/kxSystemCaps.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Types.h"
 #include "toolkit/WinTypes.h"
@@ -53,7 +54,7 @@ class TkxLayeredSurface {
 
   // The function called in place of UpdateLayeredWindow (same signature);
   // null: the system has none. The capabilities record's by default.
-  void SetUpdateFunction(void* Fn) { FUpdateFn = Fn; }
+  void SetUpdateFunction(TkxUpdateLayeredWindowFn Fn) { FUpdateFn = Fn; }
 
  private:
   struct TPushed;  // the premultiplied DIB with its DC (kxLayeredSurface_win.cpp)
@@ -62,7 +63,7 @@ class TkxLayeredSurface {
   HWND FWnd;
   std::unique_ptr<tk::TBitmap> FImage;
   std::unique_ptr<TPushed> FPushed;
-  void* FUpdateFn;
+  TkxUpdateLayeredWindowFn FUpdateFn;
 };
 
 }  // namespace kx

@@ -11,8 +11,6 @@
 
 namespace kx {
 
-using TUpdateLayeredWindowFn = BOOL(WINAPI*)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
-
 // A top-down 32-bit DIB section selected into a memory DC for as long as
 // it lives. Members go in reverse: the bitmap is deselected, then deleted,
 // then the DC.
@@ -92,8 +90,7 @@ bool TkxLayeredSurface::Push(const tk::TPoint* Pos, uint8_t Opacity) {
   POINT src{0, 0};
   SIZE size{FPushed->Width, FPushed->Height};
   BLENDFUNCTION blend{AC_SRC_OVER, 0, Opacity, AC_SRC_ALPHA};
-  auto fn = reinterpret_cast<TUpdateLayeredWindowFn>(FUpdateFn);
-  return fn(FWnd, screen, Pos ? &dst : nullptr, &size, FPushed->DC, &src, 0, &blend, ULW_ALPHA) != FALSE;
+  return FUpdateFn(FWnd, screen, Pos ? &dst : nullptr, &size, FPushed->DC, &src, 0, &blend, ULW_ALPHA) != FALSE;
 }
 
 }  // namespace kx

@@ -175,14 +175,12 @@ class TsCommonData : public tk::TPersistent {
   int SkinIndex = -1;
   int Texture = -1;
   int HotTexture = -1;
-  void* GraphControl = nullptr;
   bool UrgentPainting = false;
   bool BGChanged = true;
   bool HalfVisible = true;
   tk::TControl* FOwnerControl = nullptr;
   tk::TObject* FOwnerObject = nullptr;
   std::unique_ptr<tk::TBitmap> FCacheBmp;
-  HRGN FRegion = nullptr;
   int COC = cocNone;  // TkxControlClass
   bool FFocused = false;
   bool FMouseAbove = false;

@@ -111,7 +111,7 @@ LRESULT CALLBACK CbtProc(int Code, WPARAM WParam, LPARAM LParam) {
           if (atom == kMenuClassAtom) {
             TsSkinManager* m = DefaultManager();
             if (m && m->SkinnedPopups() && !DesktopComposition() && !IsCommandHandled(wnd))
-              AdoptPopupMenuWindow(wnd, m);
+              AdoptMenuWindow(wnd, m);
           } else if (atom == kDialogClassAtom) {
             AdoptWindow(wnd);
           }
@@ -123,7 +123,7 @@ LRESULT CALLBACK CbtProc(int Code, WPARAM WParam, LPARAM LParam) {
         break;
       }
       case HCBT_ACTIVATE: AdoptWindow(wnd); break;
-      case HCBT_DESTROYWND: ReleaseDestroyedAdapters(wnd); break;
+      case HCBT_DESTROYWND: WindowDestroyed(wnd); break;
     }
   } catch (...) { tk::Application->HandleException(nullptr); }
   return next;
@@ -544,13 +544,13 @@ void TsSkinManager::InstallHook() {
 }
 
 void TsSkinManager::UnInstallHook() {
-  ReleaseMenuWindowAdapters();
+  ReleaseMenuWindows();
   if (FGlobalHookInstalled && gHook) {
     ::UnhookWindowsHookEx(gHook);
     gHook = nullptr;
     --gHookCount;
   }
-  ReleaseAdaptedWindows();
+  ReleaseAdoptedWindows();
   FGlobalHookInstalled = false;
 }
 
@@ -589,7 +589,7 @@ void TsSkinManager::AppWindowHook(tk::TMessage& Message, bool& Handled) {
         }
       break;
     case SM_PAINTMENUITEMBORDER:
-      PaintMenuBorderOfItem(Message.LParam);
+      PaintMenuItemBorder(Message.LParam);
       Message.Result = 1;
       Handled = true;
       break;

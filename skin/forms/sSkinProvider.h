@@ -220,7 +220,7 @@ class TsSkinProvider : public tk::TComponent,
   void TrackBorderDrag();
   // Apply: the window takes the outline's place; else it stays.
   void EndBorderDrag(bool Apply);
-  bool BorderDragging() const { return FDrag.DC != nullptr; }
+  bool BorderDragging() const { return FDrag.Screen != nullptr; }
 
   // --- Title buttons ----------------------------------------------------------------------
   TsCaptionButton ButtonMin, ButtonMax, ButtonClose, ButtonHelp;
@@ -280,9 +280,9 @@ class TsSkinProvider : public tk::TComponent,
   std::unique_ptr<TsCommonData> FCommonData;
   std::unique_ptr<TkxBorderForm> FBorderForm;
   std::unique_ptr<TkxCtrlAdapter> FAdapter;
+  struct TOutlineDC;
   struct TBorderDrag {
-    HDC DC = nullptr;  // the screen's, while an outline is shown
-    int Saved = 0;     // its state before the outline's drawing mode
+    std::unique_ptr<TOutlineDC> Screen;  // while an outline is shown
     bool Moving = false;
     int HT = 0;
     tk::TRect Outline;

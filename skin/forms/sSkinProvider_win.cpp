@@ -10,6 +10,7 @@
 #include "skin/controls/kxScrollWnd.h"
 #include "skin/engine/kxCommands.h"
 #include "skin/engine/sSkinManager.h"
+#include "toolkit/Handles.h"
 #include "toolkit/Menus.h"
 #include "toolkit/SysUtils.h"
 #include "toolkit/WorkArea.h"
@@ -72,6 +73,13 @@ TsSkinProvider* TsSkinProvider::CreateRT(tk::TComponent* AOwner, bool InitRT) {
   p->RTInit = InitRT && !p->FRTEmpty;
   return p;
 }
+
+// The screen's DC while an outline is shown; its state before the outline's
+// drawing mode comes back before it is released.
+struct TsSkinProvider::TOutlineDC {
+  tk::TWindowDC DC{nullptr, nullptr, DCX_WINDOW | DCX_CACHE};
+  tk::TDCState State{DC};
+};
 
 // Everything the provider changed on the window goes back: its procedure,
 // the system menu style, the region and the border window.
@@ -451,8 +459,7 @@ void TsSkinProvider::SetStyleBits(uint32_t Style) {
 
 void TsSkinProvider::SetDwmTransitions(bool Enabled) {
   if (!FForm->HandleAllocated() || !DesktopComposition()) return;
-  using TDwmSetWindowAttribute = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
-  if (auto f = reinterpret_cast<TDwmSetWindowAttribute>(SystemCaps().DwmSetWindowAttribute)) {
+  if (const auto f = SystemCaps().DwmSetWindowAttribute) {
     const BOOL disabled = Enabled ? FALSE : TRUE;
     f(FForm->Handle(), 3 /* DWMWA_TRANSITIONS_FORCEDISABLED */, &disabled, sizeof disabled);
   }
@@ -973,17 +980,16 @@ void TsSkinProvider::WMPrint(tk::TMessage& m) {
   const TkxFormFrame f = Frame();
   if (FBorderForm && FCommonData->FCacheBmp) {
     tk::TBitmap* cache = FCommonData->FCacheBmp.get();
-    HDC src = ::CreateCompatibleDC(dc);
-    HGDIOBJ old = ::SelectObject(src, cache->Handle());
+    const tk::TOwnedDC src(::CreateCompatibleDC(dc));
+    const tk::TSelectObject bmp(src, cache->Handle());
     ::BitBlt(dc, 0, 0, cache->Width(), cache->Height(), src, 0, 0, SRCCOPY);
-    ::SelectObject(src, old);
-    ::DeleteDC(src);
   }
-  const int saved = ::SaveDC(dc);
-  ::SetViewportOrgEx(dc, kx::OffsetX(f), kx::OffsetY(f), nullptr);
-  ::IntersectClipRect(dc, 0, 0, f.Client.cx, f.Client.cy);
-  PaintClientBackground(dc);
-  ::RestoreDC(dc, saved);
+  {
+    const tk::TDCState state(dc);
+    ::SetViewportOrgEx(dc, kx::OffsetX(f), kx::OffsetY(f), nullptr);
+    ::IntersectClipRect(dc, 0, 0, f.Client.cx, f.Client.cy);
+    PaintClientBackground(dc);
+  }
   m.Result = 0;
 }
 
@@ -1383,11 +1389,11 @@ void TsSkinProvider::StartBorderDrag(bool Moving, int HT) {
   RECT w{};
   POINT c{};
   if (!::GetWindowRect(h, &w) || !::GetCursorPos(&c)) return;
-  FDrag.DC = ::GetDCEx(nullptr, nullptr, DCX_WINDOW | DCX_CACHE);
-  if (!FDrag.DC) return;
-  FDrag.Saved = ::SaveDC(FDrag.DC);
-  ::SetROP2(FDrag.DC, R2_NOT);
-  ::SelectObject(FDrag.DC, ::GetStockObject(BLACK_PEN));
+  auto screen = std::make_unique<TOutlineDC>();
+  if (!screen->DC) return;
+  FDrag.Screen = std::move(screen);
+  ::SetROP2(FDrag.Screen->DC, R2_NOT);
+  ::SelectObject(FDrag.Screen->DC, ::GetStockObject(BLACK_PEN));
   FDrag.Moving = Moving;
   FDrag.HT = HT;
   FDrag.Outline = tk::TRect{w.left, w.top, w.right, w.bottom};
@@ -1403,7 +1409,7 @@ void TsSkinProvider::DrawOutline() {
   const tk::TRect& r = FDrag.Outline;
   const POINT p[5] = {
       {r.Left, r.Top}, {r.Right - 1, r.Top}, {r.Right - 1, r.Bottom - 1}, {r.Left, r.Bottom - 1}, {r.Left, r.Top}};
-  ::Polyline(FDrag.DC, p, 5);
+  ::Polyline(FDrag.Screen->DC, p, 5);
 }
 
 void TsSkinProvider::TrackBorderDrag() {
@@ -1420,9 +1426,7 @@ void TsSkinProvider::TrackBorderDrag() {
 void TsSkinProvider::EndBorderDrag(bool Apply) {
   if (!BorderDragging()) return;
   DrawOutline();
-  ::RestoreDC(FDrag.DC, FDrag.Saved);
-  ::ReleaseDC(nullptr, FDrag.DC);
-  FDrag.DC = nullptr;
+  FDrag.Screen.reset();
   // Cleared first: the capture's end comes back here.
   if (FForm->HandleAllocated() && ::GetCapture() == FForm->Handle()) ::ReleaseCapture();
   if (!Apply || !FForm->HandleAllocated()) return;

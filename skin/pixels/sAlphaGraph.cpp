@@ -470,10 +470,6 @@ std::unique_ptr<TBitmap> NewBitmap24(int width, int height) {
   return std::make_unique<TBitmap>(width, height, TPixelFormat::pf24bit);
 }
 
-std::unique_ptr<TBitmap> NewBitmap32(int width, int height) {
-  return std::make_unique<TBitmap>(width, height, TPixelFormat::pf32bit);
-}
-
 std::unique_ptr<TBitmap> NewBitmapLike(const TBitmap* bmp) {
   if (!bmp) return nullptr;
   return std::make_unique<TBitmap>(bmp->Width(), bmp->Height(), bmp->PixelFormat());

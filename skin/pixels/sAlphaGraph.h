@@ -143,7 +143,6 @@ void TileBitmap(tk::TBitmap* dst, tk::TRect r, tk::TBitmap* pic);
 void DrawPictureOnce(tk::TBitmap* dst, tk::TRect r, tk::TBitmap* pic);
 
 std::unique_ptr<tk::TBitmap> NewBitmap24(int width, int height);
-std::unique_ptr<tk::TBitmap> NewBitmap32(int width, int height);
 std::unique_ptr<tk::TBitmap> NewBitmapLike(const tk::TBitmap* bmp);
 
 // The colour with its HSV hue turned by degrees.

@@ -1,9 +1,10 @@
 // Windows half of mode 2 gradients: msimg32's GradientFill in triangle mode
 // on the bitmap's DC. The entry point is optional (not every system has
-// msimg32), so it is looked up once and our own Gouraud fill stands in
+// msimg32), so it comes from the capabilities record and our own Gouraud fill stands in
 // when it is missing.
 #include <windows.h>
 
+#include "skin/base/kxSystemCaps.h"
 #include "skin/pixels/sAlphaGraph.h"
 #include "skin/pixels/sGradient.h"
 #include "toolkit/Graphics.h"
@@ -11,18 +12,6 @@
 namespace kx::detail {
 
 namespace {
-
-using TGradientFill = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
-
-TGradientFill SystemGradientFill() {
-  // The module stays loaded for the life of the process.
-  static const TGradientFill fill = []() -> TGradientFill {
-    HMODULE lib = ::LoadLibraryW(L"msimg32.dll");
-    if (!lib) return nullptr;
-    return reinterpret_cast<TGradientFill>(reinterpret_cast<void*>(::GetProcAddress(lib, "GradientFill")));
-  }();
-  return fill;
-}
 
 TRIVERTEX Vertex(const TkxGradVertex& v) {
   const tk::TColor c = tk::ColorToRGB(v.Color);
@@ -39,7 +28,7 @@ TRIVERTEX Vertex(const TkxGradVertex& v) {
 }  // namespace
 
 bool PaintTrianglesBySystem(tk::TBitmap* bmp, tk::TRect r, const TkxGradVertex vx[5]) {
-  const TGradientFill fill = SystemGradientFill();
+  const auto fill = SystemCaps().GradientFill;
   if (!fill || !bmp || !bmp->Handle()) return false;
   TRIVERTEX t[5];
   for (int i = 0; i < 5; ++i) t[i] = Vertex(vx[i]);

@@ -44,8 +44,7 @@ BOOL WINAPI SpyUpdate(HWND w, HDC dst, POINT* pos, SIZE* size, HDC src, POINT* s
   Seen.PerPixel = blend->AlphaFormat == AC_SRC_ALPHA && flags == ULW_ALPHA;
   Seen.HasPos = pos != nullptr;
   if (pos) Seen.Pos = *pos;
-  using TFn = decltype(&SpyUpdate);
-  return reinterpret_cast<TFn>(SystemCaps().UpdateLayeredWindow)(w, dst, pos, size, src, srcPos, key, blend, flags);
+  return SystemCaps().UpdateLayeredWindow(w, dst, pos, size, src, srcPos, key, blend, flags);
 }
 
 struct TPopup {
@@ -58,7 +57,7 @@ TEST(LayeredSurface, PushesPremultipliedPixelsWhereAndHowItIsTold) {
   ASSERT_NE(SystemCaps().UpdateLayeredWindow, nullptr);
   TPopup popup;
   TkxLayeredSurface s(popup.Wnd);
-  s.SetUpdateFunction(reinterpret_cast<void*>(&SpyUpdate));
+  s.SetUpdateFunction(&SpyUpdate);
   s.SetSize(3, 2);
   tk::TPixelView v = s.Pixels();
   ASSERT_TRUE(v.Valid());
