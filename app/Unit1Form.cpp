@@ -119,6 +119,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner) {
   sMemo1->SetScrollBars(ssVertical);
   sMemo1->SetWantTabs(true);
   sMemo1->SetSkinSection(L"EDIT");
+  // The about panel is centred over the editor: it follows the editor's own
+  // size too, which a maximise may settle after the form's resize.
+  sMemo1->OnResize = TNotifyEvent(this, &TForm1::FormResize);
 
   AboutPanel = d.Make<kx::TsPanel>(L"AboutPanel", this);
   AboutPanel->SetBounds(216, 42, 310, 200);
