@@ -6,6 +6,7 @@
 // rewrite their declarations.
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace tk {
@@ -35,6 +36,9 @@ std::string WideToAnsi(const String& s, bool* lossless) {
   if (lossless) *lossless = true;
   if (s.empty()) return std::string();
   int len = CheckedLength(s.size());
+  // Every ANSI code page keeps ASCII as it is: the common all-ASCII page
+  // needs none of the passes below, which cost milliseconds a megabyte.
+  if (std::all_of(s.begin(), s.end(), [](wchar_t c) { return c < 0x80; })) return std::string(s.begin(), s.end());
   if (GetACP() == CP_UTF8) {
     // The UTF-8 code page refuses the default-character arguments.
     std::string out = ToUtf8(s);
