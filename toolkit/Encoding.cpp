@@ -126,7 +126,7 @@ String NormalizeLineBreaks(const String& s) {
   return out;
 }
 
-std::vector<uint8_t> EncodePageText(const String& Text, bool* Utf8) {
+std::vector<uint8_t> EncodeAnsiOrUtf8(const String& Text, bool* Utf8) {
   bool lossless = true;
   std::string a = WideToAnsi(Text, &lossless);
   if (Utf8) *Utf8 = !lossless;

@@ -42,7 +42,7 @@ String NormalizeLineBreaks(const String& Text);
 // ANSI without a mark when every character has an ANSI form; otherwise UTF-8
 // with its mark, so no character is turned into "?" on the way to the disk.
 // Utf8 (when given) tells which one was chosen.
-std::vector<uint8_t> EncodePageText(const String& Text, bool* Utf8 = nullptr);
+std::vector<uint8_t> EncodeAnsiOrUtf8(const String& Text, bool* Utf8 = nullptr);
 
 // The whole file, opened for reading with other writers denied; failures
 // raise EFOpenError "Cannot open file "%s". %s".

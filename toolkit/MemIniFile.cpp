@@ -283,10 +283,10 @@ String TMemIniFile::Content() const {
 void TMemIniFile::GetStrings(TStrings* Strings) const { Strings->SetText(Content()); }
 
 void TMemIniFile::SaveToStream(TStream* Stream) const {
-  std::vector<uint8_t> bytes = EncodePageText(Content());
+  std::vector<uint8_t> bytes = EncodeAnsiOrUtf8(Content());
   Stream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
-void TMemIniFile::UpdateFile() const { SaveFileReplacing(FFileName, EncodePageText(Content())); }
+void TMemIniFile::UpdateFile() const { SaveFileReplacing(FFileName, EncodeAnsiOrUtf8(Content())); }
 
 }  // namespace tk

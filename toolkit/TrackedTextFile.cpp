@@ -30,7 +30,7 @@ bool TTrackedTextFile::ChangedOnDisk() const {
 }
 
 void TTrackedTextFile::Save(const String& Text) {
-  SaveFileReplacing(FPath, EncodePageText(Text));
+  SaveFileReplacing(FPath, EncodeAnsiOrUtf8(Text));
   FShown = Text;
   FUnread = false;
   FStamp = FileStampOf(FPath);

@@ -129,15 +129,15 @@ TEST(LineBreaks, EveryLoneBreakBecomesCrLf) {
 
 TEST(PageTextEncoding, AnsiWithoutMarkWhenEveryCharacterFits) {
   bool utf8 = true;
-  EXPECT_EQ(EncodePageText(L"Hello\r\nWorld", &utf8), Bytes("Hello\r\nWorld"));
+  EXPECT_EQ(EncodeAnsiOrUtf8(L"Hello\r\nWorld", &utf8), Bytes("Hello\r\nWorld"));
   EXPECT_FALSE(utf8);
-  EXPECT_TRUE(EncodePageText(L"").empty());
+  EXPECT_TRUE(EncodeAnsiOrUtf8(L"").empty());
 }
 
 TEST(PageTextEncoding, Utf8WithMarkWhenAnsiWouldLoseCharacters) {
   bool utf8 = false;
   String text = L"Note \u4e2d\u6587 \u00e9\r\n";
-  auto bytes = EncodePageText(text, &utf8);
+  auto bytes = EncodeAnsiOrUtf8(text, &utf8);
   EXPECT_TRUE(utf8);
   ASSERT_GE(bytes.size(), 3u);
   EXPECT_EQ(bytes[0], 0xEF);
@@ -148,7 +148,7 @@ TEST(PageTextEncoding, Utf8WithMarkWhenAnsiWouldLoseCharacters) {
 
 TEST(PageTextEncoding, RoundTripsThroughDecodeText) {
   for (String text : {String(L"abc"), String(L"\u20ac uro"), String(L"\U0001F600"), String(L"a\u00e9\r\nb")}) {
-    EXPECT_EQ(DecodeText(EncodePageText(text)), text) << ToUtf8(text);
+    EXPECT_EQ(DecodeText(EncodeAnsiOrUtf8(text)), text) << ToUtf8(text);
   }
 }
 

@@ -65,7 +65,7 @@ void PlainWrite(const std::wstring& path, const std::vector<uint8_t>& bytes) {
 void SaveFigures(TForm1* form, const std::wstring& dir) {
   tk::TTrackedTextFile page;
   const std::wstring path = dir + L"S.txt";
-  tk::SaveFileReplacing(path, tk::EncodePageText(form->sMemo1->Text()));
+  tk::SaveFileReplacing(path, tk::EncodeAnsiOrUtf8(form->sMemo1->Text()));
   page.Open(path);
   // Before each timed run the file is saved with another text, untimed, so
   // every run finds an edit; the run is what the autosave does.
@@ -79,7 +79,7 @@ void SaveFigures(TForm1* form, const std::wstring& dir) {
     runs.push_back(Ms(Clock::now() - a));
   }
   std::nth_element(runs.begin(), runs.begin() + 7, runs.end());
-  const std::vector<uint8_t> bytes = tk::EncodePageText(form->sMemo1->Text());
+  const std::vector<uint8_t> bytes = tk::EncodeAnsiOrUtf8(form->sMemo1->Text());
   const double plain = MedianMs(15, [&] { PlainWrite(dir + L"P.txt", bytes); });
   std::printf("autosave of a %zu-byte page %.1f ms, plain write and flush %.1f ms (%.2f x)\n", bytes.size(), runs[7],
               plain, runs[7] / plain);
