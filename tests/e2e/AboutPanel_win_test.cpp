@@ -80,12 +80,16 @@ TEST(AboutPanel, FollowsEverySizeChangeWhetherShownOrNot) {
   ExpectCentredOverEditor(app);  // moved while hidden
   ChooseAbout(app);
   ExpectCentredOverEditor(app);
-  // Maximized, while shown.
+  // Maximized, while shown. From outside, the editor can be seen resized a
+  // moment before the panel follows it, and the pair before the maximise
+  // already matches: wait for the new editor size and the panel over it.
+  const RECT before = app.ClientRectOf(app.Editor());
   PostMessageW(app.Form(), WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   ASSERT_TRUE(WaitFor([&] { return IsZoomed(app.Form()) != 0; }));
   WaitFor([&] {
     RECT p = app.ClientRectOf(app.AboutPanel()), e = app.ClientRectOf(app.Editor());
-    return p.left == (e.right - e.left - 310) / 2 + 178;
+    const int ew = e.right - e.left, eh = e.bottom - e.top;
+    return ew != before.right - before.left && p.left == (ew - 310) / 2 + 178 && p.top == (eh - 200) / 2;
   });
   ExpectCentredOverEditor(app);
   ASSERT_TRUE(app.CloseAndWait());
